@@ -1,0 +1,60 @@
+#include "api/json.h"
+
+namespace studio {
+
+std::optional<Json> parse_json(std::string_view text) {
+  Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+const Json* member(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+std::string string_or(const Json& obj, std::string_view key, std::string_view fallback) {
+  const Json* v = member(obj, key);
+  return is_text(v) ? v->get<std::string>() : std::string(fallback);
+}
+
+std::optional<std::string> optional_string(const Json& obj, std::string_view key) {
+  const Json* v = member(obj, key);
+  if (!is_text(v)) return std::nullopt;
+  return v->get<std::string>();
+}
+
+double number_or(const Json& obj, std::string_view key, double fallback) {
+  const Json* v = member(obj, key);
+  if (v == nullptr || !v->is_number()) return fallback;
+  double d = v->get<double>();
+  return std::isfinite(d) ? d : fallback;
+}
+
+long long integer_or(const Json& obj, std::string_view key, long long fallback) {
+  const Json* v = member(obj, key);
+  if (v == nullptr || !v->is_number()) return fallback;
+  if (v->is_number_integer()) return v->get<long long>();
+  double d = v->get<double>();
+  return std::isfinite(d) ? static_cast<long long>(d) : fallback;
+}
+
+bool bool_or(const Json& obj, std::string_view key, bool fallback) {
+  const Json* v = member(obj, key);
+  return (v != nullptr && v->is_boolean()) ? v->get<bool>() : fallback;
+}
+
+const Json& object_or_empty(const Json& obj, std::string_view key) {
+  static const Json empty = Json::object();
+  const Json* v = member(obj, key);
+  return (v != nullptr && v->is_object()) ? *v : empty;
+}
+
+const Json& array_or_empty(const Json& obj, std::string_view key) {
+  static const Json empty = Json::array();
+  const Json* v = member(obj, key);
+  return (v != nullptr && v->is_array()) ? *v : empty;
+}
+
+}  // namespace studio

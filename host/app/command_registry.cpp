@@ -1,0 +1,153 @@
+#include "app/command_registry.h"
+
+#include <exception>
+#include <memory>
+
+namespace studio::host {
+namespace {
+
+// Describes a JSON value the way a strict JSON reader reports a type fault.
+std::string describe(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::boolean:
+      return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case Json::value_t::number_integer:
+      return "integer `" + v.dump() + "`";
+    case Json::value_t::number_unsigned:
+      return "integer `" + v.dump() + "`";
+    case Json::value_t::number_float:
+      return "floating point `" + v.dump() + "`";
+    case Json::value_t::string:
+      return "string " + v.dump();
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "null";
+  }
+}
+
+std::string wrong_type(const std::string& command, const std::string& key, const std::string& fault) {
+  return "invalid args `" + key + "` for command `" + command + "`: " + fault;
+}
+
+}  // namespace
+
+const std::string* Args::text(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
+const std::map<std::string, std::string>* Args::text_map(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : std::get_if<std::map<std::string, std::string>>(&it->second);
+}
+
+std::optional<unsigned long long> Args::uint64(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  if (auto* v = std::get_if<unsigned long long>(&it->second)) return *v;
+  return std::nullopt;
+}
+
+std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json& args) {
+  Args out;
+  for (const ArgSpec& arg : spec.args) {
+    const Json* v = nullptr;
+    if (args.is_object()) {
+      auto it = args.find(arg.key);
+      if (it != args.end()) v = &*it;
+    }
+    if (v == nullptr || v->is_null()) {
+      if (arg.required) return "command " + spec.name + " missing required key " + arg.key;
+      continue;
+    }
+    switch (arg.type) {
+      case ArgType::Text:
+        if (!v->is_string()) {
+          return wrong_type(spec.name, arg.key, "invalid type: " + describe(*v) + ", expected a string");
+        }
+        out.set(arg.key, v->get<std::string>());
+        break;
+      case ArgType::UInt64:
+        if (v->is_number_unsigned()) {
+          out.set(arg.key, v->get<unsigned long long>());
+        } else if (v->is_number_integer()) {
+          return wrong_type(spec.name, arg.key,
+                            "invalid value: integer `" + v->dump() + "`, expected u64");
+        } else {
+          return wrong_type(spec.name, arg.key, "invalid type: " + describe(*v) + ", expected u64");
+        }
+        break;
+      case ArgType::TextMap: {
+        if (!v->is_object()) {
+          return wrong_type(spec.name, arg.key, "invalid type: " + describe(*v) + ", expected a map");
+        }
+        std::map<std::string, std::string> map;
+        for (auto it = v->begin(); it != v->end(); ++it) {
+          if (!it.value().is_string()) {
+            return wrong_type(spec.name, arg.key,
+                              "invalid type: " + describe(it.value()) + ", expected a string");
+          }
+          map[it.key()] = it.value().get<std::string>();
+        }
+        out.set(arg.key, std::move(map));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+void CommandRegistry::add(CommandSpec spec) { commands_.push_back(std::move(spec)); }
+
+const CommandSpec* CommandRegistry::find(std::string_view name) const {
+  for (const auto& c : commands_) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+bool CommandRegistry::contains(std::string_view name) const { return find(name) != nullptr; }
+
+namespace {
+
+CommandResult run(const CommandSpec& spec, const Json& args) {
+  auto decoded = decode_args(spec, args);
+  if (auto* message = std::get_if<std::string>(&decoded)) return CommandResult::failure(*message);
+  try {
+    return spec.handler(std::get<Args>(decoded));
+  } catch (const std::exception& e) {
+    // Handlers report failures as text; anything escaping is still one text.
+    return CommandResult::failure(e.what());
+  }
+}
+
+}  // namespace
+
+void CommandRegistry::dispatch(std::string_view name, const Json& args, TaskRunner& runner,
+                               Reply reply) const {
+  const CommandSpec* spec = find(name);
+  if (spec == nullptr) {
+    reply(CommandResult::failure("Command " + std::string(name) + " not found"));
+    return;
+  }
+  if (spec->runs_on == RunsOn::Main) {
+    CommandResult result = run(*spec, args);
+    if (!result.silent()) reply(result);
+    return;
+  }
+  runner.run_on_worker([spec, args, &runner, reply = std::move(reply)]() mutable {
+    auto result = std::make_shared<CommandResult>(run(*spec, args));
+    runner.run_on_main([result, reply = std::move(reply)] { reply(*result); });
+  });
+}
+
+CommandResult CommandRegistry::call_blocking(std::string_view name, const Json& args) const {
+  const CommandSpec* spec = find(name);
+  if (spec == nullptr) return CommandResult::failure("Command " + std::string(name) + " not found");
+  return run(*spec, args);
+}
+
+}  // namespace studio::host

@@ -1,0 +1,11 @@
+#include "app/host_commands.h"
+
+#include "app/shell_actions.h"
+
+namespace studio::host {
+
+void register_host_commands(CommandRegistry& registry, const HostServices& services) {
+  register_shell_commands(registry, system_shell_launcher(), services.restart);
+}
+
+}  // namespace studio::host

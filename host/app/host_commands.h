@@ -1,0 +1,19 @@
+// Every host command, registered in one place. Each subsystem contributes a
+// `register_*_commands` function.
+#pragma once
+
+#include "app/command_registry.h"
+#include "app/event_sink.h"
+
+#include <functional>
+
+namespace studio::host {
+
+struct HostServices {
+  EventSink* events = nullptr;           // host events to the page
+  std::function<bool()> restart;         // restart_app
+};
+
+void register_host_commands(CommandRegistry& registry, const HostServices& services);
+
+}  // namespace studio::host

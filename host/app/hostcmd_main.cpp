@@ -1,0 +1,46 @@
+// studio-hostcmd: runs one host command headlessly, for scripts and debugging.
+//   studio-hostcmd NAME ['JSON' | -]
+// Prints {"ok":true,"value":…} or {"ok":false,"error":"…"}; events the
+// command sends are printed to stderr, one JSON line each.
+#include "app/host_commands.h"
+
+#include <iostream>
+#include <iterator>
+
+namespace {
+
+class StderrEvents : public studio::host::EventSink {
+ public:
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    if (!studio::host::is_valid_event_name(event)) return;
+    std::cerr << nlohmann::ordered_json{{"event", event}, {"payload", payload}}.dump() << std::endl;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: studio-hostcmd NAME ['JSON'|-]\n";
+    return 2;
+  }
+  std::string text = argc >= 3 ? argv[2] : "{}";
+  if (text == "-") text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  auto args = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (args.is_discarded()) {
+    std::cerr << "arguments are not valid JSON\n";
+    return 2;
+  }
+  StderrEvents events;
+  studio::host::HostServices services;
+  services.events = &events;
+  services.restart = [] { return false; };  // nothing to restart here
+  studio::host::CommandRegistry registry;
+  studio::host::register_host_commands(registry, services);
+  auto result = registry.call_blocking(argv[1], args);
+  nlohmann::ordered_json out = result.ok()
+                                   ? nlohmann::ordered_json{{"ok", true}, {"value", result.value()}}
+                                   : nlohmann::ordered_json{{"ok", false}, {"error", result.message()}};
+  std::cout << out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
+  return result.ok() ? 0 : 1;
+}

@@ -1,0 +1,191 @@
+#include "app/studio_app.h"
+
+#include "app/app_identity.h"
+#include "app/bridge_script.h"
+#include "app/exit_flag.h"
+#include "app/host_commands.h"
+#include "app/menus.h"
+#include "assets/asset_server.h"
+#include "client/edition_endpoints.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+namespace studio::host {
+
+extern const std::string_view tray_icon_png;
+
+namespace {
+
+std::string js_literal(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const AssetServer& asset_server() {
+  static const AssetServer server(
+      embedded_assets(),
+      content_security_policy(identity::kAssetScheme, editions::kChinaApiBaseUrl,
+                              editions::kChinaWebPortalUrl));
+  return server;
+}
+
+}  // namespace
+
+StudioApp::StudioApp(Desktop& desktop)
+    : desktop_(desktop), pool_(std::max(4u, std::thread::hardware_concurrency())) {
+  HostServices services;
+  services.events = this;
+  services.restart = [this] {
+    relaunch_ = true;
+    desktop_.run_on_main([this] { quit(); });
+    return true;
+  };
+  register_host_commands(registry_, services);
+  maybe_enable_self_test();
+}
+
+StudioApp::~StudioApp() = default;
+
+int StudioApp::run() {
+  WindowConfig config;
+  config.title = std::string(identity::kProductName);
+  config.width = identity::kInitialWidth;
+  config.height = identity::kInitialHeight;
+  config.min_width = identity::kMinWidth;
+  config.min_height = identity::kMinHeight;
+  config.scheme = std::string(identity::kAssetScheme);
+  config.assets = [](std::string_view path) { return asset_server().serve(path); };
+  config.start_url = std::string(identity::kStartUrl);
+  config.init_script = kBridgeScript;
+  if (const char* report = std::getenv("STUDIO_SELFTEST_REPORT"); report && *report) {
+    // Reports once the page marks itself ready; the page knows nothing of it.
+    config.init_script += R"JS(
+(() => {
+  const report = () => {
+    const ready = document.querySelector('[data-studio-ready="true"]');
+    if (!ready) return false;
+    window.__STUDIO_HOST__.invoke('studio_selftest_report', { text: document.body.innerText });
+    return true;
+  };
+  const observer = new MutationObserver(() => { if (report()) observer.disconnect(); });
+  document.addEventListener('DOMContentLoaded', () => {
+    if (!report()) observer.observe(document.body, { subtree: true, childList: true, attributes: true });
+  });
+})();)JS";
+  }
+
+  WindowCallbacks callbacks;
+  callbacks.on_close_request = [] { return app_exit_requested(); };
+  callbacks.on_message = [this](const std::string& text) { on_page_message(text); };
+
+  std::string error;
+  window_ = desktop_.create_window(config, std::move(callbacks), error);
+  if (!window_) {
+    std::cerr << "Failed to setup app: " << error << std::endl;
+    return 1;
+  }
+  if (std::string failure = setup(); !failure.empty()) {
+    std::cerr << "Failed to setup app: " << failure << std::endl;
+    return 1;
+  }
+  // Termination requests from the session count as Quit.
+  desktop_.on_termination_request([this] { quit(); });
+  desktop_.run_loop();
+  return 0;
+}
+
+std::string StudioApp::setup() {
+  const bool chinese = menus_use_chinese(identity::kProductName, identity::kBundleIdentifier);
+  MenuCallbacks app_menu;
+  app_menu.on_item = [this](const std::string& id) {
+    if (auto action = application_menu_action(id)) {
+      focus_main_window();
+      if (!action->event.empty()) emit(action->event, action->payload);
+    }
+  };
+  app_menu.on_quit = [this] { quit(); };
+  if (std::string e = desktop_.install_menu_bar(
+          *window_, application_menu_bar(chinese, identity::kProductName), app_menu);
+      !e.empty()) {
+    return e;
+  }
+  MenuCallbacks tray;
+  tray.on_item = [this](const std::string& id) {
+    if (auto action = tray_menu_action(id)) {
+      focus_main_window();
+      if (!action->event.empty()) emit(action->event, action->payload);
+    }
+  };
+  tray.on_quit = [this] { quit(); };
+  return desktop_.create_status_item(tray_menu(chinese, "Ctrl+"), identity::kProductName,
+                                     tray_icon_png, tray);
+}
+
+void StudioApp::focus_main_window() {
+  if (!window_) return;
+  window_->unminimize();
+  window_->show();
+  window_->focus();
+}
+
+void StudioApp::quit() {
+  request_app_exit();
+  desktop_.quit_loop();
+}
+
+void StudioApp::emit(const std::string& event, const Json& payload) {
+  if (!is_valid_event_name(event)) return;  // swallowed, as a failed send
+  std::string script = "window.__STUDIO_HOST__&&window.__STUDIO_HOST__.__emit(" + js_literal(event) +
+                       "," + js_literal(payload) + ")";
+  desktop_.run_on_main([this, script] {
+    if (window_) window_->evaluate_script(script);
+  });
+}
+
+void StudioApp::run_on_worker(std::function<void()> task) { pool_.post(std::move(task)); }
+void StudioApp::run_on_main(std::function<void()> task) { desktop_.run_on_main(std::move(task)); }
+
+void StudioApp::on_page_message(const std::string& text) {
+  Json message = Json::parse(text, nullptr, false);
+  if (!message.is_object() || !message.contains("id") || !message["id"].is_number_integer()) return;
+  const long long id = message["id"].get<long long>();
+  const std::string command =
+      message.contains("command") && message["command"].is_string() ? message["command"].get<std::string>() : "";
+  const Json args = message.contains("args") ? message["args"] : Json::object();
+  registry_.dispatch(command, args, *this, [this, id](const CommandResult& r) { settle(id, r); });
+}
+
+void StudioApp::settle(long long id, const CommandResult& result) {
+  if (!window_) return;
+  const Json payload = result.ok() ? result.value() : Json(result.message());
+  window_->evaluate_script("window.__STUDIO_HOST__.__settle(" + std::to_string(id) + "," +
+                           (result.ok() ? "true" : "false") + "," + js_literal(payload) + ")");
+}
+
+// Development check used by the window test and `studio run`: when
+// STUDIO_SELFTEST_REPORT names a file, the page reports its first rendered
+// answers through the bridge and the host writes what it sees there.
+void StudioApp::maybe_enable_self_test() {
+  const char* report = std::getenv("STUDIO_SELFTEST_REPORT");
+  if (!report || !*report) return;
+  std::string path = report;
+  registry_.add({"studio_selftest_report", {{"text", ArgType::Text, false}}, RunsOn::Main,
+                 [this, path](const Args& a) {
+                   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - started_)
+                                            .count();
+                   auto [w, h] = window_->inner_size();
+                   Json out{{"title", window_->title()},
+                            {"width", w},
+                            {"height", h},
+                            {"visible", window_->visible()},
+                            {"pageText", a.text("text") ? *a.text("text") : ""},
+                            {"msSinceStart", elapsed}};
+                   std::ofstream(path) << out.dump() << "\n";
+                   return CommandResult::success();
+                 }});
+}
+
+}  // namespace studio::host

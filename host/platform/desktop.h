@@ -1,0 +1,86 @@
+// The windowing layer behind a small interface: one web-view window, its menu
+// bar, a status item and the event loop. Nothing above this layer names the
+// toolkit.
+#pragma once
+
+#include "app/menus.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace studio::host {
+
+// An answer of the embedded asset scheme.
+struct AssetResponse {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+using AssetHandler = std::function<AssetResponse(std::string_view path)>;
+
+struct WindowConfig {
+  std::string title;
+  int width = 0;
+  int height = 0;
+  int min_width = 0;
+  int min_height = 0;
+  std::string scheme;         // custom URL scheme served by `assets`
+  AssetHandler assets;
+  std::string start_url;
+  std::string init_script;    // injected at document start of every page
+};
+
+struct WindowCallbacks {
+  // Return true to let the close proceed, false to keep the window.
+  std::function<bool()> on_close_request;
+  // One text message posted by the page through the bridge.
+  std::function<void(const std::string&)> on_message;
+};
+
+class WebWindow {
+ public:
+  virtual ~WebWindow() = default;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void unminimize() = 0;
+  virtual void focus() = 0;
+  virtual bool visible() const = 0;
+  virtual std::string title() const = 0;
+  virtual std::pair<int, int> inner_size() const = 0;
+  virtual void evaluate_script(const std::string& script) = 0;
+};
+
+struct MenuCallbacks {
+  std::function<void(const std::string& id)> on_item;
+  std::function<void()> on_quit;  // the standard Quit item
+};
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // Empty error text on success.
+  virtual std::unique_ptr<WebWindow> create_window(const WindowConfig& config,
+                                                   WindowCallbacks callbacks,
+                                                   std::string& error) = 0;
+  virtual std::string install_menu_bar(WebWindow& window, const std::vector<Menu>& menus,
+                                       MenuCallbacks callbacks) = 0;
+  virtual std::string create_status_item(const std::vector<MenuItem>& items,
+                                         std::string_view tooltip, std::string_view icon_png,
+                                         MenuCallbacks callbacks) = 0;
+  // Safe to call from any thread.
+  virtual void run_on_main(std::function<void()> task) = 0;
+  // Called on the main thread when the session asks the program to end.
+  virtual void on_termination_request(std::function<void()> handler) = 0;
+  virtual void run_loop() = 0;
+  virtual void quit_loop() = 0;
+};
+
+// The toolkit implementation; `argc`/`argv` may be adjusted by the toolkit.
+std::unique_ptr<Desktop> make_desktop(int& argc, char**& argv);
+
+}  // namespace studio::host

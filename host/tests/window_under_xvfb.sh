@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Opens the real studio window under a private Xvfb display, waits until the
+# page has answered through the bridge, checks the window and saves a
+# screenshot.  Usage: window_under_xvfb.sh STUDIO_BINARY SCREENSHOT_DIR
+set -euo pipefail
+studio_bin=$1
+shot_dir=$2
+mkdir -p "$shot_dir"
+work=$(mktemp -d)
+cleanup() {
+  [[ -n "${app_pid:-}" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3<> "$work/displayfd" || true
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  display=$(head -n1 "$work/displayfd" 2>/dev/null || true)
+  [[ -n "$display" ]] && break
+  sleep 0.05
+done
+[[ -n "${display:-}" ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+
+report="$work/report.json"
+HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/run" \
+  STUDIO_SELFTEST_REPORT="$report" WEBKIT_DISABLE_COMPOSITING_MODE=1 \
+  dbus-run-session -- "$studio_bin" > "$work/studio.log" 2>&1 &
+app_pid=$!
+
+for _ in $(seq 600); do
+  [[ -s "$report" ]] && break
+  if ! kill -0 "$app_pid" 2>/dev/null; then echo "studio exited early"; cat "$work/studio.log"; exit 1; fi
+  sleep 0.1
+done
+[[ -s "$report" ]] || { echo "page never answered"; cat "$work/studio.log"; exit 1; }
+sleep 0.5
+import -display "$DISPLAY" -window root "$shot_dir/studio-window.png" 2>/dev/null || true
+cat "$report"
+
+node - "$report" <<'JS'
+const report = JSON.parse(require('fs').readFileSync(process.argv[2], 'utf8'));
+const fail = (m) => { console.error(m); process.exit(1); };
+if (report.title !== '语帆') fail(`window title ${report.title}`);
+if (report.width !== 1360 || report.height !== 860) fail(`window size ${report.width}x${report.height}`);
+if (!report.visible) fail('window not visible');
+if (!report.pageText.includes('语帆')) fail('product name from the core missing');
+if (!report.pageText.includes('linux') || !report.pageText.includes('1.2.1')) fail('host platform record missing');
+console.log(`page answered ${report.msSinceStart} ms after start`);
+JS
+echo "screenshot: $shot_dir/studio-window.png"

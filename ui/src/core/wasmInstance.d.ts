@@ -1,0 +1,4 @@
+export interface StudioCoreInstance {
+  call(name: string, argsJson: string): string;
+}
+export function instantiateStudioCore(bytes: BufferSource): Promise<StudioCoreInstance>;
