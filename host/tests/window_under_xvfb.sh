@@ -52,3 +52,22 @@ if (!report.pageText.includes('linux') || !report.pageText.includes('1.2.1')) fa
 console.log(`page answered ${report.msSinceStart} ms after start`);
 JS
 echo "screenshot: $shot_dir/studio-window.png"
+
+# Closing the window hides it; the process keeps running.
+if command -v xdotool > /dev/null; then
+  win=$(xdotool search --name '语帆' | head -n1)
+  xdotool windowfocus --sync "$win" && xdotool key ctrl+w
+  sleep 0.5
+  if xdotool search --onlyvisible --name '语帆' > /dev/null; then echo "window still visible after close"; exit 1; fi
+  kill -0 "$app_pid" || { echo "closing the window ended the process"; exit 1; }
+  echo "close hides the window"
+fi
+
+# A termination request from the session quits cleanly.
+studio_pid=$(pgrep -P "$app_pid" -f "$(basename "$studio_bin")" || true)
+kill -TERM "${studio_pid:-$app_pid}"
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then echo "studio did not quit"; exit 1; fi
+wait "$app_pid" || { echo "studio exited with an error"; exit 1; }
+app_pid=""
+echo "quit ends the process"

@@ -1,0 +1,130 @@
+// The assembly's behaviour with a scripted desktop: closing hides, menu and
+// tray items focus the window and send their events, quitting ends the loop.
+#include "app/exit_flag.h"
+#include "app/studio_app.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace studio::host {
+namespace {
+
+struct FakeWindow : WebWindow {
+  bool shown = true, minimized = false, focused = false;
+  std::vector<std::string> scripts;
+  void show() override { shown = true; }
+  void hide() override { shown = false; }
+  void unminimize() override { minimized = false; }
+  void focus() override { focused = true; }
+  bool visible() const override { return shown; }
+  std::string title() const override { return "语帆"; }
+  std::pair<int, int> inner_size() const override { return {1360, 860}; }
+  void evaluate_script(const std::string& s) override { scripts.push_back(s); }
+};
+
+// Runs the "event loop" as a script of user actions.
+struct FakeDesktop : Desktop {
+  FakeWindow* window = nullptr;
+  WindowConfig config;
+  WindowCallbacks window_callbacks;
+  MenuCallbacks menu, tray;
+  std::vector<MenuItem> tray_items;
+  std::deque<std::function<void()>> main_tasks;
+  std::function<void(FakeDesktop&)> script;
+  bool quit_called = false;
+
+  std::unique_ptr<WebWindow> create_window(const WindowConfig& c, WindowCallbacks cb, std::string&) override {
+    config = c;
+    window_callbacks = std::move(cb);
+    auto w = std::make_unique<FakeWindow>();
+    window = w.get();
+    return w;
+  }
+  std::string install_menu_bar(WebWindow&, const std::vector<Menu>&, MenuCallbacks cb) override {
+    menu = std::move(cb);
+    return {};
+  }
+  std::string create_status_item(const std::vector<MenuItem>& items, std::string_view, std::string_view,
+                                 MenuCallbacks cb) override {
+    tray_items = items;
+    tray = std::move(cb);
+    return {};
+  }
+  void run_on_main(std::function<void()> task) override { main_tasks.push_back(std::move(task)); }
+  void on_termination_request(std::function<void()>) override {}
+  void drain() {
+    while (!main_tasks.empty()) {
+      auto t = std::move(main_tasks.front());
+      main_tasks.pop_front();
+      t();
+    }
+  }
+  void run_loop() override {
+    script(*this);
+    drain();
+  }
+  void quit_loop() override { quit_called = true; }
+};
+
+TEST(StudioApp, WindowMenusAndTrayBehaveAsADesktopAppShould) {
+  FakeDesktop desktop;
+  desktop.script = [](FakeDesktop& d) {
+    ASSERT_NE(d.window, nullptr);
+    EXPECT_EQ(d.config.title, "语帆");
+    EXPECT_EQ(d.config.width, 1360);
+    EXPECT_EQ(d.config.min_width, 1040);
+    EXPECT_EQ(d.config.start_url, "studio://localhost/index.html");
+    EXPECT_NE(d.config.init_script.find("__STUDIO_HOST__"), std::string::npos);
+
+    // Close request while not quitting: refused, so the toolkit hides the window.
+    EXPECT_FALSE(d.window_callbacks.on_close_request());
+    d.window->hide();
+    d.window->minimized = true;
+
+    // "我的" in the tray: window back and focused, then the navigate event.
+    d.tray.on_item("tray_vault");
+    d.drain();
+    EXPECT_TRUE(d.window->shown);
+    EXPECT_FALSE(d.window->minimized);
+    EXPECT_TRUE(d.window->focused);
+    ASSERT_FALSE(d.window->scripts.empty());
+    EXPECT_NE(d.window->scripts.back().find(R"(__emit("studio://navigate","vault"))"), std::string::npos);
+
+    d.window->hide();
+    d.menu.on_item("menu_preferences");
+    d.drain();
+    EXPECT_TRUE(d.window->shown);
+    EXPECT_NE(d.window->scripts.back().find(R"(__emit("studio://open-preferences",null))"), std::string::npos);
+
+    // A page call is answered through the bridge.
+    d.window_callbacks.on_message(R"({"id":7,"command":"get_platform_runtime_info","args":{}})");
+    EXPECT_NE(d.window->scripts.back().find("__settle(7,true,{\"os\":\"linux\""), std::string::npos);
+    d.window_callbacks.on_message(R"({"id":8,"command":"nope"})");
+    EXPECT_NE(d.window->scripts.back().find(R"(__settle(8,false,"Command nope not found"))"), std::string::npos);
+    d.window_callbacks.on_message("not json");  // ignored
+
+    EXPECT_EQ(d.tray_items.front().label, "打开语帆");
+  };
+  StudioApp app(desktop);
+  EXPECT_EQ(app.run(), 0);
+}
+
+TEST(StudioAppDeathTest, QuitSetsTheExitFlagAndLetsTheWindowClose) {
+  // The flag is process-wide and never reset, so this runs in a child process.
+  EXPECT_EXIT(
+      {
+        FakeDesktop desktop;
+        desktop.script = [](FakeDesktop& d) {
+          d.tray.on_quit();
+          if (!d.quit_called || !app_exit_requested() || !d.window_callbacks.on_close_request()) std::exit(1);
+          std::exit(0);
+        };
+        StudioApp app(desktop);
+        app.run();
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace studio::host
