@@ -13,6 +13,8 @@ inline constexpr std::string_view kChinaApiBaseUrl = "https://api.wexo.cn";
 inline constexpr std::string_view kChinaWebPortalUrl = "https://www.wexo.cn";
 inline constexpr std::string_view kGlobalApiBaseUrl = "https://api.zentrova.ai";
 inline constexpr std::string_view kGlobalWebPortalUrl = "https://www.zentrova.ai";
+// The global edition's second, shorter brand domain (API form "api." + it).
+inline constexpr std::string_view kGlobalShortBrandDomain = "zentr.ai";
 
 struct LegalFooter {
   std::string_view entity_name;
