@@ -2,12 +2,14 @@
 
 #include "app/shell_actions.h"
 #include "net/api_proxy.h"
+#include "stores/store_commands.h"
 
 namespace studio::host {
 
 void register_host_commands(CommandRegistry& registry, const HostServices& services) {
   register_shell_commands(registry, system_shell_launcher(), services.restart);
   register_network_commands(registry, services.events);
+  register_store_commands(registry, system_store_context());
 }
 
 }  // namespace studio::host

@@ -1,0 +1,260 @@
+#include "stores/session_store.h"
+
+#include "stores/private_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace studio::host {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// Decodes the scalar value of a well-formed UTF-8 sequence of known length.
+char32_t decode(std::string_view seq) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(seq[i]); };
+  switch (seq.size()) {
+    case 1: return b(0);
+    case 2: return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+    case 3: return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    default: return ((b(0) & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
+  }
+}
+
+std::size_t lead_length(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) return 2;
+  if ((c & 0xF0) == 0xE0) return 3;
+  return 4;
+}
+
+// The token of a removed key: a text that is not blank, trimmed.
+std::optional<std::string> token_of(const nlohmann::json& value) {
+  if (!value.is_string()) return std::nullopt;
+  std::string_view trimmed = trim_white_space(value.get_ref<const std::string&>());
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] ".
+std::string parse_reason(const std::exception& e) {
+  std::string_view what = e.what();
+  if (!what.empty() && what.front() == '[') {
+    auto end = what.find("] ");
+    if (end != std::string_view::npos) what.remove_prefix(end + 2);
+  }
+  return std::string(what);
+}
+
+std::string sanitized_edition(std::string_view edition_id) { return sanitize_segment(edition_id); }
+
+std::optional<KeychainTokenSecret> read_secret(const StoreContext& ctx, std::string_view service,
+                                               const std::string& account) {
+  if (!ctx.keychain) return std::nullopt;
+  auto text = ctx.keychain->read(service, account);
+  if (!text) return std::nullopt;
+  return decode_token_secret(*text);
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t len = std::min(lead_length(static_cast<unsigned char>(text.front())), text.size());
+    if (!is_white_space(decode(text.substr(0, len)))) break;
+    text.remove_prefix(len);
+  }
+  while (!text.empty()) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    if (!is_white_space(decode(text.substr(start)))) break;
+    text.remove_suffix(text.size() - start);
+  }
+  return text;
+}
+
+std::string_view keychain_service_for_edition(std::string_view edition_id) {
+  std::string lower(edition_id);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("wexo") != std::string::npos ? kWexoKeychainService : kLegacyKeychainService;
+}
+
+std::string keychain_account_for_edition(std::string_view edition_id) {
+  return "session:" + sanitized_edition(edition_id);
+}
+
+std::string encode_token_secret(const KeychainTokenSecret& secret) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  if (secret.access_token) out["accessToken"] = *secret.access_token;
+  if (secret.refresh_token) out["refreshToken"] = *secret.refresh_token;
+  return out.dump();
+}
+
+std::optional<KeychainTokenSecret> decode_token_secret(std::string_view text) {
+  auto value = nlohmann::json::parse(text, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  KeychainTokenSecret secret;
+  if (auto it = value.find("accessToken"); it != value.end() && it->is_string()) {
+    secret.access_token = it->get<std::string>();
+  }
+  if (auto it = value.find("refreshToken"); it != value.end() && it->is_string()) {
+    secret.refresh_token = it->get<std::string>();
+  }
+  return secret;
+}
+
+std::variant<SplitSession, std::string> split_session_tokens(std::string_view text) {
+  SplitSession split;
+  try {
+    split.metadata = nlohmann::json::parse(text);
+  } catch (const std::exception& e) {
+    return "Invalid session JSON: " + parse_reason(e);
+  }
+  if (!split.metadata.is_object()) return std::string("Session payload must be a JSON object");
+  for (auto [key, slot] : {std::pair{"accessToken", &split.secret.access_token},
+                           std::pair{"refreshToken", &split.secret.refresh_token}}) {
+    auto it = split.metadata.find(key);
+    if (it == split.metadata.end()) continue;
+    *slot = token_of(*it);
+    split.metadata.erase(it);
+  }
+  split.has_tokens = split.secret.access_token || split.secret.refresh_token;
+  return split;
+}
+
+std::variant<fs::path, std::string> session_file_path(const StoreContext& ctx, std::string_view edition_id) {
+  auto base = resolve_app_data_dir(ctx);
+  if (auto* error = std::get_if<std::string>(&base)) return *error;
+  const fs::path dir = std::get<fs::path>(base) / "sessions";
+  if (auto error = ensure_private_dir(dir)) return *error;
+  return dir / (sanitized_edition(edition_id) + ".json");
+}
+
+void store_session_secret(const StoreContext& ctx, std::string_view edition_id,
+                          const KeychainTokenSecret& secret) {
+  const std::string key = sanitized_edition(edition_id);
+  std::string encoded = encode_token_secret(secret);
+  bool stored = ctx.keychain &&
+                ctx.keychain->store(keychain_service_for_edition(edition_id),
+                                    keychain_account_for_edition(edition_id), encoded)
+                    .empty();
+  std::fill(encoded.begin(), encoded.end(), '\0');
+  if (!ctx.fallback) return;
+  if (stored) {
+    ctx.fallback->erase(key);
+  } else {
+    ctx.fallback->put(key, secret);
+  }
+}
+
+void delete_session_secret(const StoreContext& ctx, std::string_view edition_id) {
+  const std::string account = keychain_account_for_edition(edition_id);
+  const std::string_view service = keychain_service_for_edition(edition_id);
+  if (ctx.keychain) {
+    (void)ctx.keychain->remove(service, account);
+    if (service != kLegacyKeychainService) (void)ctx.keychain->remove(kLegacyKeychainService, account);
+  }
+  if (ctx.fallback) ctx.fallback->erase(sanitized_edition(edition_id));
+}
+
+std::optional<KeychainTokenSecret> find_session_secret(const StoreContext& ctx, std::string_view edition_id) {
+  const std::string account = keychain_account_for_edition(edition_id);
+  const std::string_view service = keychain_service_for_edition(edition_id);
+  if (auto secret = read_secret(ctx, service, account)) return secret;
+  if (service != kLegacyKeychainService) {
+    if (auto legacy = read_secret(ctx, kLegacyKeychainService, account)) {
+      // Copy forward; the legacy item stays for older versions.
+      store_session_secret(ctx, edition_id, *legacy);
+      return legacy;
+    }
+  }
+  if (ctx.fallback) return ctx.fallback->get(sanitized_edition(edition_id));
+  return std::nullopt;
+}
+
+CommandResult save_auth_session(const StoreContext& ctx, std::string_view edition_id,
+                                const std::string* payload) {
+  auto path_or_error = session_file_path(ctx, edition_id);
+  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
+  const fs::path& path = std::get<fs::path>(path_or_error);
+
+  if (payload == nullptr || trim_white_space(*payload).empty()) {
+    delete_session_secret(ctx, edition_id);
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    return CommandResult::success();
+  }
+
+  auto split_or_error = split_session_tokens(*payload);
+  if (auto* error = std::get_if<std::string>(&split_or_error)) return CommandResult::failure(*error);
+  const SplitSession& split = std::get<SplitSession>(split_or_error);
+
+  if (split.has_tokens) {
+    store_session_secret(ctx, edition_id, split.secret);
+  } else {
+    delete_session_secret(ctx, edition_id);
+  }
+
+  std::string text;
+  try {
+    text = split.metadata.dump();
+  } catch (const std::exception& e) {
+    return CommandResult::failure("Failed to encode session metadata: " + parse_reason(e));
+  }
+  if (auto error = write_json_file_atomic(path, text)) return CommandResult::failure(*error);
+  return CommandResult::success();
+}
+
+CommandResult load_auth_session(const StoreContext& ctx, std::string_view edition_id) {
+  auto path_or_error = session_file_path(ctx, edition_id);
+  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
+  const fs::path& path = std::get<fs::path>(path_or_error);
+
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return CommandResult::success();
+
+  std::string read_error;
+  auto text = read_whole_file(path, read_error);
+  if (!text) return CommandResult::failure("Failed to read session: " + read_error);
+  if (!is_valid_utf8(*text)) {
+    return CommandResult::failure("Failed to read session: stream did not contain valid UTF-8");
+  }
+
+  auto split_or_error = split_session_tokens(*text);
+  std::fill(text->begin(), text->end(), '\0');
+  if (std::holds_alternative<std::string>(split_or_error)) {
+    // Corrupt: nothing of this session can be trusted any more.
+    fs::remove(path, ec);
+    delete_session_secret(ctx, edition_id);
+    return CommandResult::success();
+  }
+  SplitSession& split = std::get<SplitSession>(split_or_error);
+
+  if (split.has_tokens) {
+    // An older version kept the tokens in the file: move them out.
+    store_session_secret(ctx, edition_id, split.secret);
+    try {
+      (void)write_json_file_atomic(path, split.metadata.dump());
+    } catch (const std::exception&) {
+    }
+  }
+
+  if (auto secret = find_session_secret(ctx, edition_id)) {
+    if (secret->access_token) split.metadata["accessToken"] = *secret->access_token;
+    if (secret->refresh_token) split.metadata["refreshToken"] = *secret->refresh_token;
+  }
+  try {
+    return CommandResult::success(split.metadata.dump());
+  } catch (const std::exception& e) {
+    return CommandResult::failure("Failed to serialize session: " + parse_reason(e));
+  }
+}
+
+}  // namespace studio::host

@@ -1,0 +1,81 @@
+#include "stores/vault_store.h"
+
+#include "stores/private_files.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace studio::host {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A vault we could not read is moved aside before anything can overwrite it:
+// the UI treats a failed load as an empty vault and saves over it next.
+// The aside name cannot clash with a vault file (sanitised names have no ".").
+void keep_unreadable_aside(const StoreContext& ctx, const fs::path& path) {
+  const long long seconds = ctx.unix_seconds ? ctx.unix_seconds() : 0;
+  fs::path aside = path;
+  aside += ".unreadable-" + std::to_string(seconds);
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n) {
+    aside = path;
+    aside += ".unreadable-" + std::to_string(seconds) + "-" + std::to_string(n);
+  }
+  (void)std::rename(path.c_str(), aside.c_str());
+}
+
+}  // namespace
+
+std::variant<fs::path, std::string> vault_file_path(const StoreContext& ctx, std::string_view edition_id,
+                                                    std::string_view account_id) {
+  auto base = resolve_app_data_dir(ctx);
+  if (auto* error = std::get_if<std::string>(&base)) return *error;
+  const fs::path dir = std::get<fs::path>(base) / "vaults" / sanitize_segment(edition_id);
+  if (auto error = ensure_private_dir(dir)) return *error;
+  return dir / (sanitize_segment(account_id) + ".json");
+}
+
+CommandResult load_learner_vault(const StoreContext& ctx, std::string_view edition_id,
+                                 std::string_view account_id) {
+  auto path_or_error = vault_file_path(ctx, edition_id, account_id);
+  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
+  const fs::path& path = std::get<fs::path>(path_or_error);
+
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return CommandResult::success();
+  std::string read_error;
+  auto text = read_whole_file(path, read_error);
+  if (!text) {
+    keep_unreadable_aside(ctx, path);
+    return CommandResult::failure("Failed to read vault: " + read_error);
+  }
+  if (!is_valid_utf8(*text)) {
+    keep_unreadable_aside(ctx, path);
+    return CommandResult::failure("Failed to read vault: stream did not contain valid UTF-8");
+  }
+  return CommandResult::success(std::move(*text));
+}
+
+CommandResult save_learner_vault(const StoreContext& ctx, std::string_view edition_id,
+                                 std::string_view account_id, std::string_view payload) {
+  auto path_or_error = vault_file_path(ctx, edition_id, account_id);
+  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
+  if (auto error = write_json_file_atomic(std::get<fs::path>(path_or_error), payload)) {
+    return CommandResult::failure(*error);
+  }
+  return CommandResult::success();
+}
+
+CommandResult delete_learner_vault(const StoreContext& ctx, std::string_view edition_id,
+                                   std::string_view account_id) {
+  auto path_or_error = vault_file_path(ctx, edition_id, account_id);
+  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
+  const fs::path& path = std::get<fs::path>(path_or_error);
+  if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+    return CommandResult::failure("Failed to remove vault file: " + os_error_text(errno));
+  }
+  return CommandResult::success();
+}
+
+}  // namespace studio::host

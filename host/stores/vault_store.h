@@ -1,0 +1,28 @@
+// Learner vault files: one opaque text document per edition and account,
+// written atomically into an owner-only directory.
+#pragma once
+
+#include "app/command_registry.h"
+#include "stores/store_context.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace studio::host {
+
+// <data>/vaults/<edition>/<account>.json with the edition directory made
+// owner-only; or the failure text.
+std::variant<std::filesystem::path, std::string> vault_file_path(const StoreContext& ctx,
+                                                                 std::string_view edition_id,
+                                                                 std::string_view account_id);
+
+CommandResult load_learner_vault(const StoreContext& ctx, std::string_view edition_id,
+                                 std::string_view account_id);
+CommandResult save_learner_vault(const StoreContext& ctx, std::string_view edition_id,
+                                 std::string_view account_id, std::string_view payload);
+CommandResult delete_learner_vault(const StoreContext& ctx, std::string_view edition_id,
+                                   std::string_view account_id);
+
+}  // namespace studio::host
