@@ -53,6 +53,7 @@ struct Attempt {
   CURL* handle = nullptr;
   HttpResponseHead head;
   bool head_delivered = false;
+  bool has_location = false;
   bool is_redirect = false;
 
   void deliver_head() {
@@ -68,6 +69,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   std::string_view line(data, n);
   if (line.rfind("HTTP/", 0) == 0) {  // a new response (interim or final)
     a->head = HttpResponseHead{};
+    a->has_location = false;
     a->is_redirect = false;
     return n;
   }
@@ -76,9 +78,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     curl_easy_getinfo(a->handle, CURLINFO_RESPONSE_CODE, &code);
     a->head.status = code;
     if (code >= 100 && code < 200) return n;
-    char* location = nullptr;
-    curl_easy_getinfo(a->handle, CURLINFO_REDIRECT_URL, &location);
-    a->is_redirect = code >= 300 && code < 400 && location != nullptr;
+    a->is_redirect = code >= 300 && code < 400 && a->has_location;
     a->deliver_head();
     return n;
   }
@@ -86,7 +86,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   if (colon == std::string_view::npos) return n;
   const std::string name = lower(trim(line.substr(0, colon)));
   const std::string_view value = trim(line.substr(colon + 1));
-  if (name == "content-type") {
+  if (name == "location") {
+    a->has_location = !value.empty();
+  } else if (name == "content-type") {
     a->head.content_type = std::string(value);
   } else if (name == "content-length") {
     unsigned long long v = 0;
