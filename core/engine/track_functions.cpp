@@ -1,0 +1,119 @@
+// Dispatcher entries of the track bundle, track views and locale lookups.
+//
+// A function that reads one bundle takes either `bundle` (a bundle document,
+// for tests and tools) or `trackId` (an entry of the built-in registry,
+// "communication" when absent). `tracksForEdition` and `brandScope` take an
+// optional `bundles` map (track id → bundle document) that replaces the
+// built-in registry.
+#include "api/dispatcher.h"
+#include "api/function_modules.h"
+#include "engine/localized_text.h"
+#include "engine/track_bundle.h"
+#include "engine/track_view.h"
+
+#include <optional>
+
+namespace studio {
+namespace {
+
+// The bundle a call names: its own `bundle` document or a registry entry.
+class BundleArg {
+ public:
+  explicit BundleArg(const Json& args) {
+    if (const Json* b = member(args, "bundle"); b != nullptr && b->is_object()) {
+      owned_ = load_track_bundle(*b);
+      bundle_ = &*owned_;
+      return;
+    }
+    track_id_ = string_or(args, "trackId", "communication");
+    bundle_ = builtin_track_bundle(track_id_);
+  }
+  const TrackBundle* get() const { return bundle_; }
+  std::string missing_error() const { return "No built-in track bundle for \"" + track_id_ + "\"."; }
+
+ private:
+  std::optional<TrackBundle> owned_;
+  const TrackBundle* bundle_ = nullptr;
+  std::string track_id_;
+};
+
+TrackRegistry registry_from(const Json& args) {
+  const Json* bundles = member(args, "bundles");
+  return (bundles != nullptr && bundles->is_object()) ? TrackRegistry::from_json(*bundles)
+                                                      : TrackRegistry::builtin();
+}
+
+std::string locale_arg(const Json& args) { return string_or(args, "locale", "en"); }
+
+}  // namespace
+
+void register_track_functions(FunctionTable& table) {
+  table.add("normalizeLocale", [](const Json& args) {
+    return Outcome::value(normalize_locale(string_or(args, "tag")));
+  });
+
+  table.add("localizedText", [](const Json& args) {
+    const Json* rec = localized_text(object_or_empty(args, "i18n"), string_or(args, "locale"),
+                                     string_or(args, "fallbackLocale", "en"));
+    return Outcome::value(rec != nullptr ? *rec : Json(nullptr));
+  });
+
+  table.add("trackBadge", [](const Json& args) {
+    TrackBadge badge = track_badge(string_or(args, "trackId"));
+    return Outcome::value(Json{{"accentHex", badge.accent_hex}, {"badgeSymbol", badge.badge_symbol}});
+  });
+
+  table.add("builtinTrackIds", [](const Json&) {
+    Json ids = Json::array();
+    for (const auto& id : builtin_track_ids()) ids.push_back(id);
+    return Outcome::value(std::move(ids));
+  });
+
+  // {bundle | trackId, locale, includeBundle?} → TrackView
+  table.add("buildTrackView", [](const Json& args) {
+    BundleArg bundle(args);
+    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
+    return Outcome::value(build_track_view(*bundle.get(), locale_arg(args),
+                                           {bool_or(args, "includeBundle", true)}));
+  });
+
+  // {profile, locale, activeTrackId?, includeBundle?, bundles?} → {activeTrackId, tracks}
+  table.add("tracksForEdition", [](const Json& args) {
+    TrackRegistry registry = registry_from(args);
+    EditionTracks chosen = tracks_for_edition(object_or_empty(args, "profile"), locale_arg(args),
+                                              string_or(args, "activeTrackId"), registry);
+    if (chosen.tracks.empty()) return Outcome::error(std::string(kNoTracksError));
+    Json views = Json::array();
+    const TrackViewOptions options{bool_or(args, "includeBundle", true)};
+    for (const auto& [bundle, locale] : chosen.tracks) {
+      views.push_back(build_track_view(*bundle, locale, options));
+    }
+    return Outcome::value(Json{{"activeTrackId", chosen.active_track_id}, {"tracks", std::move(views)}});
+  });
+
+  // {primaryTrackId?, trackIds?, bundles?} → {scope, admittedTrackIds}
+  table.add("brandScope", [](const Json& args) {
+    TrackRegistry registry = registry_from(args);
+    std::vector<std::string> candidates;
+    if (const Json* ids = member(args, "trackIds"); ids != nullptr && ids->is_array()) {
+      for (const auto& id : *ids) {
+        if (id.is_string()) candidates.push_back(id.get<std::string>());
+      }
+    } else {
+      candidates = registry.ids();
+    }
+    BrandScope scope = resolve_brand_scope(string_or(args, "primaryTrackId"), candidates, registry);
+    Json admitted = Json::array();
+    for (const auto& id : scope.admitted_track_ids) admitted.push_back(id);
+    return Outcome::value(Json{{"scope", scope.scope}, {"admittedTrackIds", std::move(admitted)}});
+  });
+
+  // {bundle | trackId, nodeId, locale} → {title, summary, preBattleChecklist, coachingTip}
+  table.add("nodeCopy", [](const Json& args) {
+    BundleArg bundle(args);
+    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
+    return Outcome::value(node_copy(*bundle.get(), string_or(args, "nodeId"), locale_arg(args)));
+  });
+}
+
+}  // namespace studio
