@@ -9,12 +9,14 @@ void register_client_functions(FunctionTable& table);
 void register_track_functions(FunctionTable& table);
 void register_catalogue_functions(FunctionTable& table);
 void register_copy_functions(FunctionTable& table);
+void register_learner_functions(FunctionTable& table);
 
 inline void register_all_core_functions(FunctionTable& table) {
   register_client_functions(table);
   register_track_functions(table);
   register_catalogue_functions(table);
   register_copy_functions(table);
+  register_learner_functions(table);
 }
 
 }  // namespace studio

@@ -1,0 +1,196 @@
+// Dispatcher entries of the learner model. Every entry is pure: records in,
+// records out. Argument shapes:
+//   ingestEvents            {bundle, trackState?, trackId?, events, now?} -> TrackState
+//   undoLastCard            {trackState, now, pruneLedger?} -> {restored, undoneCardId, undoneNodeId, nextState}
+//   removeCardContribution  {trackState, cardId, now, decrementActCount?, pruneLedger?} -> TrackState
+//   scoreAnswer             {question, selectedOptionIds} -> {score, hitOptionIds, omissionTags, trapTags}
+//   updateAbility           {nodeState?, nodeId?, items:[{score, weight?, questionKind?,
+//                            discriminationIrtA?, difficultyIrtB?}], scene?, now} -> NodeState
+//   slotMean                {slot} -> number | null
+//   updateSlot              {slot?, value, weight, slotKind? | halfLifeDays?, now} -> {slot, appliedWeight}
+//   removeFromSlot          {slot?, value, weight, appliedAtMs, slotKind? | halfLifeDays?, now} -> SignalSlot
+//   overrideSlot            {slot?, value, now} -> SignalSlot
+//   canonicalValue          {u, polarity} -> number
+//   exploreSignalWeight     {modality, activeDwellMs, wallDwellMs?, idleTailExceeded15s?, afkCount?,
+//                            postAfkMs?, runLength?, textChars?} -> number
+//   duelOrientation         {actor?, cardId} -> {flipped}
+//   retrievability          {elapsedDays, stability} -> number
+//   scheduleReview          {fsrs?, grade, source?, now} -> fsrs record
+//   roleWeight              {roleScope, personKernel?} -> number
+//   feedbackMultiplier      {negativeFeedback?, now} -> number
+#include "api/dispatcher.h"
+#include "api/function_modules.h"
+#include "engine/learner_catalog.h"
+#include "engine/learner_reducer.h"
+
+namespace studio {
+namespace {
+
+using namespace learner;
+
+double half_life_arg(const Json& args) {
+  if (auto days = optional_number(args, "halfLifeDays")) return *days;
+  return half_life_days(string_or(args, "slotKind", "confidence"));
+}
+
+SignalSlot slot_arg(const Json& args) { return slot_from_json(object_or_empty(args, "slot")); }
+
+Json fsrs_json(const FsrsState& f) {
+  return Json{{"d", js_number(f.d)},
+              {"s", js_number(f.s)},
+              {"lastReviewAt", f.lastReviewAt ? js_number(*f.lastReviewAt) : Json(nullptr)},
+              {"anchorReviewAt", f.anchorReviewAt ? js_number(*f.anchorReviewAt) : Json(nullptr)}};
+}
+
+Json text_array(const std::vector<std::string>& v) {
+  Json out = Json::array();
+  for (const auto& s : v) out.push_back(s);
+  return out;
+}
+
+TrackState track_arg(const Json& args, std::string_view fallback_id) {
+  const Json& stored = object_or_empty(args, "trackState");
+  std::string id = string_or(args, "trackId", string_or(stored, "trackId", fallback_id));
+  return stored.empty() ? fresh_track_state(id) : track_from_json(stored, id);
+}
+
+}  // namespace
+
+void register_learner_functions(FunctionTable& table) {
+  table.add("ingestEvents", [](const Json& args) {
+    const Json* events = member(args, "events");
+    if (events == nullptr || !events->is_array()) return Outcome::error("ingestEvents needs an `events` array.");
+    LearnerCatalog catalog(object_or_empty(args, "bundle"));
+    TrackState track = track_arg(args, catalog.trackId());
+    const double now = number_or(args, "now", track.maxEventAtMs);
+    ingest_events(catalog, track, std::vector<Json>(events->begin(), events->end()), now);
+    return Outcome::value(to_json(track));
+  });
+
+  table.add("undoLastCard", [](const Json& args) {
+    TrackState track = track_arg(args, "");
+    UndoResult r = undo_last_card(track, number_or(args, "now", 0), bool_or(args, "pruneLedger", false));
+    Json out = Json::object();
+    out["restored"] = r.restored;
+    out["undoneCardId"] = r.restored ? Json(r.undoneCardId) : Json(nullptr);
+    out["undoneNodeId"] = r.restored ? Json(r.undoneNodeId) : Json(nullptr);
+    out["nextState"] = to_json(track);
+    return Outcome::value(std::move(out));
+  });
+
+  table.add("removeCardContribution", [](const Json& args) {
+    auto card_id = optional_string(args, "cardId");
+    if (!card_id) return Outcome::error("removeCardContribution needs a text `cardId`.");
+    TrackState track = track_arg(args, "");
+    remove_card_contribution(track, *card_id, number_or(args, "now", 0),
+                             bool_or(args, "decrementActCount", false), bool_or(args, "pruneLedger", false));
+    return Outcome::value(to_json(track));
+  });
+
+  table.add("scoreAnswer", [](const Json& args) {
+    const Json& question = object_or_empty(args, "question");
+    std::vector<std::string> selected;
+    for (const auto& id : array_or_empty(args, "selectedOptionIds")) {
+      if (id.is_string()) selected.push_back(id.get<std::string>());
+    }
+    AnswerScore s = score_answer(string_or(question, "questionKind"),
+                                 scoring_spec_from_json(object_or_empty(question, "scoringSpec")), selected);
+    return Outcome::value(Json{{"score", js_number(s.score)},
+                               {"hitOptionIds", text_array(s.hitOptionIds)},
+                               {"omissionTags", text_array(s.omissionTags)},
+                               {"trapTags", text_array(s.trapTags)}});
+  });
+
+  table.add("updateAbility", [](const Json& args) {
+    const Json& stored = object_or_empty(args, "nodeState");
+    NodeState node = node_from_json(stored, string_or(args, "nodeId"));
+    std::vector<AbilityItem> items;
+    for (const auto& it : array_or_empty(args, "items")) {
+      if (!it.is_object()) continue;
+      items.push_back({number_or(it, "score", 0), optional_number(it, "weight"), string_or(it, "questionKind"),
+                       optional_number(it, "discriminationIrtA"), optional_number(it, "difficultyIrtB")});
+    }
+    update_ability(node, items, string_or(args, "scene", "diagnostic"), number_or(args, "now", 0));
+    return Outcome::value(to_json(node));
+  });
+
+  table.add("slotMean", [](const Json& args) {
+    const Json* slot = member(args, "slot");
+    if (slot == nullptr || !slot->is_object()) return Outcome::value(nullptr);
+    SignalSlot s = slot_from_json(*slot);
+    auto mean = slot_mean(&s);
+    return Outcome::value(mean ? js_number(*mean) : Json(nullptr));
+  });
+
+  table.add("updateSlot", [](const Json& args) {
+    SlotUpdate u = update_slot(slot_arg(args), number_or(args, "value", 0), number_or(args, "weight", 0),
+                               half_life_arg(args), number_or(args, "now", 0));
+    return Outcome::value(Json{{"slot", to_json(u.slot)}, {"appliedWeight", js_number(u.appliedWeight)}});
+  });
+
+  table.add("removeFromSlot", [](const Json& args) {
+    const Json* stored = member(args, "slot");
+    SignalSlot slot = slot_arg(args);
+    return Outcome::value(to_json(remove_from_slot(stored != nullptr && stored->is_object() ? &slot : nullptr,
+                                                   number_or(args, "value", 0), number_or(args, "weight", 0),
+                                                   number_or(args, "appliedAtMs", 0), half_life_arg(args),
+                                                   number_or(args, "now", 0))));
+  });
+
+  table.add("overrideSlot", [](const Json& args) {
+    return Outcome::value(to_json(override_slot(slot_arg(args), number_or(args, "value", 0), number_or(args, "now", 0))));
+  });
+
+  table.add("canonicalValue", [](const Json& args) {
+    return Outcome::value(js_number(
+        canonical_value(number_or(args, "u", 0.5), number_or(args, "polarity", 1) < 0 ? -1 : 1)));
+  });
+
+  table.add("exploreSignalWeight", [](const Json& args) {
+    SignalInput in;
+    in.modality = string_or(args, "modality");
+    in.activeDwellMs = number_or(args, "activeDwellMs", 0);
+    in.wallDwellMs = optional_number(args, "wallDwellMs");
+    in.idleTailExceeded15s = bool_or(args, "idleTailExceeded15s", false);
+    in.afkCount = std::max(0.0, number_or(args, "afkCount", 0));
+    in.postAfkMs = optional_number(args, "postAfkMs");
+    in.runLength = number_or(args, "runLength", 1);
+    in.textChars = optional_number(args, "textChars");
+    return Outcome::value(js_number(explore_signal_weight(in)));
+  });
+
+  table.add("duelOrientation", [](const Json& args) {
+    auto card_id = optional_string(args, "cardId");
+    if (!card_id) return Outcome::error("duelOrientation needs a text `cardId`.");
+    return Outcome::value(Json{{"flipped", duel_flipped(string_or(args, "actor"), *card_id)}});
+  });
+
+  table.add("retrievability", [](const Json& args) {
+    return Outcome::value(
+        js_number(retrievability(number_or(args, "elapsedDays", 0), number_or(args, "stability", 0))));
+  });
+
+  table.add("scheduleReview", [](const Json& args) {
+    NodeState holder = node_from_json(Json{{"fsrs", object_or_empty(args, "fsrs")}}, "");
+    FsrsState next = schedule_review(holder.fsrs, static_cast<int>(integer_or(args, "grade", 3)),
+                                     string_or(args, "source", "quiz"), number_or(args, "now", 0));
+    return Outcome::value(fsrs_json(next));
+  });
+
+  table.add("roleWeight", [](const Json& args) {
+    const Json* k = member(args, "personKernel");
+    PersonKernel kernel;
+    if (k != nullptr && k->is_object()) kernel = kernel_from_json(*k, "");
+    return Outcome::value(js_number(role_weight(string_or(args, "roleScope"),
+                                                k != nullptr && k->is_object() ? &kernel : nullptr)));
+  });
+
+  table.add("feedbackMultiplier", [](const Json& args) {
+    const Json* nf = member(args, "negativeFeedback");
+    if (nf == nullptr || !nf->is_object()) return Outcome::value(1);
+    NodeState holder = node_from_json(Json{{"negativeFeedback", *nf}}, "");
+    return Outcome::value(js_number(feedback_multiplier(&holder.negativeFeedback, number_or(args, "now", 0))));
+  });
+}
+
+}  // namespace studio
