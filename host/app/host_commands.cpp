@@ -3,12 +3,14 @@
 #include "app/shell_actions.h"
 #include "net/api_proxy.h"
 #include "stores/store_commands.h"
+#include "update/updater.h"
 
 namespace studio::host {
 
 void register_host_commands(CommandRegistry& registry, const HostServices& services) {
   register_shell_commands(registry, system_shell_launcher(), services.restart);
   register_network_commands(registry, services.events);
+  register_update_commands(registry, services.events);
   register_store_commands(registry, system_store_context());
 }
 

@@ -269,7 +269,7 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https,http");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are ours to vet
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.accept_compressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);

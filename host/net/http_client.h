@@ -25,6 +25,9 @@ struct HttpRequest {
   // Overall limit of this request (connect, send, whole body); the client's
   // default when absent.
   std::optional<std::chrono::milliseconds> timeout;
+  // Ask for compressed transfer encodings (not for downloads whose announced
+  // size must match the bytes received).
+  bool accept_compressed = true;
 };
 
 struct HttpResponseHead {
