@@ -1,0 +1,186 @@
+// Session load and save. Inside the host the session lives in the host's
+// session file and keychain; in a plain browser (development) the metadata
+// stays in session storage and the tokens only in this page's memory.
+import { invokeHost, isInsideHost } from './bridge';
+import { readStorage, removeStorage, writeStorage } from './browserStorage';
+
+/** Browser-storage key of older versions (metadata and tokens together). */
+export const legacySessionKey = (editionId: string) => `zv_session:${editionId}`;
+/** Session-storage key of the metadata outside the host. */
+export const sessionMetaKey = (editionId: string) => `zv_session_meta:${editionId}`;
+
+export interface SessionTokens {
+  accessToken?: string;
+  refreshToken?: string;
+}
+
+export interface SplitSession {
+  metadata: Record<string, unknown>;
+  tokens: SessionTokens;
+  hasTokens: boolean;
+}
+
+type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
+
+/** Code-point order, as the host sorts keys (not UTF-16 unit order). */
+function compareCodePoints(a: string, b: string): number {
+  const x = Array.from(a);
+  const y = Array.from(b);
+  for (let i = 0; i < Math.min(x.length, y.length); i++) {
+    const d = x[i].codePointAt(0)! - y[i].codePointAt(0)!;
+    if (d !== 0) return d;
+  }
+  return x.length - y.length;
+}
+
+function sortKeysDeep(value: JsonValue): JsonValue {
+  if (Array.isArray(value)) return value.map(sortKeysDeep);
+  if (value !== null && typeof value === 'object') {
+    const out: { [key: string]: JsonValue } = {};
+    for (const key of Object.keys(value).sort(compareCodePoints)) out[key] = sortKeysDeep(value[key]);
+    return out;
+  }
+  return value;
+}
+
+function tokenOf(value: unknown): string | undefined {
+  if (typeof value !== 'string') return undefined;
+  const trimmed = value.trim();
+  return trimmed === '' ? undefined : trimmed;
+}
+
+/**
+ * The host's `split_session_tokens`: the payload must be a JSON object; the
+ * two token keys are removed and kept only when they hold non-blank text.
+ * Throws with the host's messages otherwise.
+ */
+export function splitSessionTokens(text: string): SplitSession {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch (e) {
+    throw new Error(`Invalid session JSON: ${e instanceof Error ? e.message : String(e)}`);
+  }
+  if (parsed === null || typeof parsed !== 'object' || Array.isArray(parsed)) {
+    throw new Error('Session payload must be a JSON object');
+  }
+  const metadata = { ...(parsed as Record<string, unknown>) };
+  const tokens: SessionTokens = {};
+  const accessToken = tokenOf(metadata.accessToken);
+  const refreshToken = tokenOf(metadata.refreshToken);
+  delete metadata.accessToken;
+  delete metadata.refreshToken;
+  if (accessToken !== undefined) tokens.accessToken = accessToken;
+  if (refreshToken !== undefined) tokens.refreshToken = refreshToken;
+  return { metadata, tokens, hasTokens: accessToken !== undefined || refreshToken !== undefined };
+}
+
+/** Metadata plus tokens as compact JSON with keys in ascending order. */
+export function joinSessionTokens(metadata: Record<string, unknown>, tokens: SessionTokens | undefined): string {
+  const joined: Record<string, unknown> = { ...metadata };
+  if (tokens?.accessToken !== undefined) joined.accessToken = tokens.accessToken;
+  if (tokens?.refreshToken !== undefined) joined.refreshToken = tokens.refreshToken;
+  return JSON.stringify(sortKeysDeep(joined as JsonValue));
+}
+
+// Outside the host tokens never touch storage: they live here until the page goes.
+const browserTokens = new Map<string, SessionTokens>();
+
+function isBlank(payload: string | null | undefined): boolean {
+  return payload == null || payload.trim() === '';
+}
+
+function storeInBrowser(editionId: string, split: SplitSession): void {
+  if (split.hasTokens) browserTokens.set(editionId, split.tokens);
+  else browserTokens.delete(editionId);
+  writeStorage('session', sessionMetaKey(editionId), JSON.stringify(sortKeysDeep(split.metadata as JsonValue)));
+}
+
+function clearInBrowser(editionId: string): void {
+  browserTokens.delete(editionId);
+  removeStorage('session', sessionMetaKey(editionId));
+}
+
+/** One-time move of an older version's local-storage session. */
+function migrateLegacyBrowserSession(editionId: string): void {
+  const legacy = readStorage('local', legacySessionKey(editionId));
+  if (legacy === null) return;
+  try {
+    storeInBrowser(editionId, splitSessionTokens(legacy));
+  } catch {
+    // Unreadable: dropped like a corrupt session file.
+  }
+  removeStorage('local', legacySessionKey(editionId));
+}
+
+function loadFromBrowser(editionId: string): string | null {
+  migrateLegacyBrowserSession(editionId);
+  const meta = readStorage('session', sessionMetaKey(editionId));
+  if (meta === null) return null;
+  let split: SplitSession;
+  try {
+    split = splitSessionTokens(meta);
+  } catch {
+    clearInBrowser(editionId);
+    return null;
+  }
+  if (split.hasTokens) storeInBrowser(editionId, split);
+  return joinSessionTokens(split.metadata, browserTokens.get(editionId));
+}
+
+function saveInBrowser(editionId: string, payload: string | null): void {
+  if (isBlank(payload)) {
+    clearInBrowser(editionId);
+    return;
+  }
+  let split: SplitSession;
+  try {
+    split = splitSessionTokens(payload as string);
+  } catch {
+    return; // like the host: a payload that does not split changes nothing
+  }
+  storeInBrowser(editionId, split);
+}
+
+/** The stored session JSON with its tokens, or null; never throws. */
+export async function loadAuthSession(editionId: string): Promise<string | null> {
+  if (!isInsideHost()) {
+    try {
+      return loadFromBrowser(editionId);
+    } catch {
+      return null;
+    }
+  }
+  removeStorage('local', legacySessionKey(editionId));
+  removeStorage('session', sessionMetaKey(editionId));
+  try {
+    const stored = await invokeHost<unknown>('load_auth_session', { editionId });
+    return typeof stored === 'string' ? stored : null;
+  } catch {
+    return null;
+  }
+}
+
+/** Stores the session JSON, or clears it for null or blank text; never throws. */
+export async function saveAuthSession(editionId: string, payload: string | null): Promise<void> {
+  removeStorage('local', legacySessionKey(editionId));
+  if (!isInsideHost()) {
+    try {
+      saveInBrowser(editionId, payload);
+    } catch {
+      // Swallowed: the caller goes on as if saved.
+    }
+    return;
+  }
+  removeStorage('session', sessionMetaKey(editionId));
+  try {
+    await invokeHost<null>('save_auth_session', { editionId, payload });
+  } catch {
+    // Swallowed: the next change saves again.
+  }
+}
+
+/** Test hook: forget the page-memory tokens, as a reload would. */
+export function resetBrowserSessionTokensForTests(): void {
+  browserTokens.clear();
+}
