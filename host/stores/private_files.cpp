@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace studio::host {
@@ -94,7 +95,15 @@ std::string sanitize_segment(std::string_view id) {
 
 bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    // Runs of ASCII are the common case in JSON documents.
+    // Runs of ASCII are the common case in JSON documents: eight at a time.
+    if (bytes.size() >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data(), 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        bytes.remove_prefix(8);
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes.front()) < 0x80) {
       bytes.remove_prefix(1);
       continue;
