@@ -104,8 +104,11 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/big":
             return self.reply(200, b"x" * int(q["n"]))
         if url.path.startswith("/files/"):
-            with open(os.path.join(WORKDIR, "files", os.path.basename(url.path)), "rb") as f:
-                data = f.read()
+            try:
+                with open(os.path.join(WORKDIR, "files", os.path.basename(url.path)), "rb") as f:
+                    data = f.read()
+            except OSError:
+                return self.reply(404, b"no such file")
             if "nolen" not in q:
                 return self.reply(200, data, "application/octet-stream")
             self.send_response(200)
