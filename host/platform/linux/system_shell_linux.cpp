@@ -20,6 +20,14 @@ std::vector<std::string>& saved_arguments() {
   return args;
 }
 
+// The program's path at start. An installed update swaps the install folder,
+// after which /proc/self/exe still names the replaced program; the path
+// names the new one.
+std::string& saved_program_path() {
+  static std::string path;
+  return path;
+}
+
 std::string spawn_detached(const std::vector<std::string>& argv) {
   std::vector<char*> raw;
   for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
@@ -95,6 +103,9 @@ std::filesystem::path application_data_directory(std::string_view bundle_identif
 void remember_process_arguments(int argc, char** argv) {
   auto& args = saved_arguments();
   args.assign(argv, argv + argc);
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  saved_program_path() = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
 void relaunch_current_process() {
@@ -102,6 +113,7 @@ void relaunch_current_process() {
   std::vector<char*> raw;
   for (auto& a : args) raw.push_back(a.data());
   raw.push_back(nullptr);
+  if (!saved_program_path().empty()) execv(saved_program_path().c_str(), raw.data());
   execv("/proc/self/exe", raw.data());
 }
 
