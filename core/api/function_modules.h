@@ -10,6 +10,7 @@ void register_track_functions(FunctionTable& table);
 void register_catalogue_functions(FunctionTable& table);
 void register_copy_functions(FunctionTable& table);
 void register_learner_functions(FunctionTable& table);
+void register_studio_functions(FunctionTable& table);
 
 inline void register_all_core_functions(FunctionTable& table) {
   register_client_functions(table);
@@ -17,6 +18,7 @@ inline void register_all_core_functions(FunctionTable& table) {
   register_catalogue_functions(table);
   register_copy_functions(table);
   register_learner_functions(table);
+  register_studio_functions(table);
 }
 
 }  // namespace studio

@@ -1,0 +1,89 @@
+// The studio's state object: the edition profile, the track catalogues and
+// the current learner vault document, with the learner operations that
+// change it. Every change bumps `version()`; selectors are cached per version
+// so the UI can re-select cheaply after each change.
+#pragma once
+
+#include "engine/learner_catalog.h"
+#include "shell/learner_vault.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace studio {
+
+// Result of an operation: {ok} or {ok:false, error} plus operation-specific fields.
+struct OpResult {
+  bool ok = true;
+  std::string error;
+  Json extra = Json::object();
+  static OpResult failure(std::string message) { return {false, std::move(message), Json::object()}; }
+  Json to_json(uint64_t version) const;
+};
+
+class Studio {
+ public:
+  explicit Studio(Json profile);
+
+  const Json& profile() const { return profile_; }
+  std::string edition_id() const { return string_or(profile_, "editionId"); }
+
+  // Makes a bundle's catalogue available under its track id (replacing the
+  // built-in one). Without it, the built-in bundle of a track is used.
+  void add_bundle(const Json& bundle);
+  const learner::LearnerCatalog& catalog(std::string_view track_id) const;
+
+  // --- the vault document -------------------------------------------------------
+  uint64_t version() const { return version_; }
+  bool loaded() const { return loaded_; }
+  const std::string& account_key() const { return account_key_; }
+  LearnerVault& vault() { return vault_; }
+  const LearnerVault& vault() const { return vault_; }
+
+  // Puts the document stored for `account_key` in place (defaults merged in).
+  void load_vault(std::string account_key, std::optional<std::string_view> stored_text);
+  // Starts switching to another account key: nothing may be saved until the
+  // new key's document is loaded. Returns the previous key.
+  std::string begin_account_switch(std::string account_key);
+  // The in-memory document becomes the defaults (after closing an account).
+  void reset_vault();
+  std::string serialize_vault() const { return vault_.serialize(); }
+
+  // --- operations of the learner model (ids and `now` come from the caller) -----------
+  OpResult record_event(Json event, double now);  // the common event path
+  OpResult record_explore_card(const Json& args);
+  OpResult submit_quiz_batch(const Json& args);
+  OpResult record_negative_feedback(const Json& args);
+  OpResult override_node_subjective_slot(const Json& args);
+  OpResult vote_node_camp_wanted(const Json& args);
+  OpResult record_camp_graduation_event(const Json& args);
+  OpResult undo_last_swipe(const Json& args);
+  OpResult update_person_kernel(const Json& args);
+  OpResult advance_exploration_group();
+
+  // --- selectors, cached per version ------------------------------------------------
+  const Json& select(const std::string& key, const std::function<Json()>& compute) const;
+  const Json& track_state_view(const std::string& track_id) const;
+
+ private:
+  void changed() {
+    ++version_;
+    cache_.clear();
+  }
+  Json base_event(std::string_view kind, const Json& args, std::string_view node_id) const;
+
+  Json profile_;
+  std::unordered_map<std::string, std::shared_ptr<const learner::LearnerCatalog>> catalogs_;
+  mutable std::unordered_map<std::string, std::shared_ptr<const learner::LearnerCatalog>> builtin_catalogs_;
+  LearnerVault vault_;
+  std::string account_key_ = "guest";
+  bool loaded_ = false;
+  uint64_t version_ = 0;
+  mutable std::unordered_map<std::string, Json> cache_;
+};
+
+}  // namespace studio
