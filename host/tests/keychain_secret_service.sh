@@ -29,6 +29,17 @@ joined='{"ok":true,"value":"{\"accessToken\":\"tok-a-7f3e\",\"id\":\"u1\",\"refr
 
 if [[ "${1:-}" == keyring ]]; then
   printf '%s' "throwaway-$$" | gnome-keyring-daemon --unlock --components=secrets > /dev/null
+  # The daemon claims its bus name after --unlock returns; wait for it, or
+  # the first call would activate a second, keyring-less daemon.
+  keyring_pid=""
+  for _ in $(seq 100); do
+    keyring_pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2> /dev/null |
+      awk '/uint32/ {print $2}') || true
+    [[ -n "$keyring_pid" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$keyring_pid" ]] || fail "gnome-keyring-daemon did not take the Secret Service name"
   expect save_auth_session "$payload" '{"ok":true,"value":null}'
   [[ "$(cat "$sessions/wexo-cn.json")" == '{"id":"u1"}' ]] || fail "session file: $(cat "$sessions/wexo-cn.json")"
   [[ "$(stat -c %a "$sessions")/$(stat -c %a "$sessions/wexo-cn.json")" == 700/600 ]] || fail "modes"
@@ -43,6 +54,14 @@ if [[ "${1:-}" == keyring ]]; then
   # The keyring item went too: metadata put back by hand comes back alone.
   printf '%s' '{"id":"u1"}' > "$sessions/wexo-cn.json"
   expect load_auth_session '{"editionId":"wexo-cn"}' '{"ok":true,"value":"{\"id\":\"u1\"}"}'
+  # A Secret Service that stops answering: the save gives up on it after its
+  # deadline, keeps the tokens in memory and still succeeds.
+  kill -STOP "$keyring_pid"
+  start=$(date +%s)
+  expect save_auth_session "$payload" '{"ok":true,"value":null}'
+  elapsed=$(( $(date +%s) - start ))
+  kill -CONT "$keyring_pid"
+  (( elapsed < 30 )) || fail "save waited ${elapsed}s for a silent Secret Service"
 else
   # No Secret Service answers: the save still succeeds, the next process has no tokens.
   start=$(date +%s)
