@@ -61,11 +61,11 @@ class Attributes {
   GHashTable* table_;
 };
 
-// Runs `start(cancellable, callback, outcome)` on a private main context
-// until its callback fires; cancels it once the deadline has passed.
+// Runs `start(cancellable, callback, outcome)` on `context` until its
+// callback fires; cancels it once the deadline has passed.
 template <typename Start>
-void run_with_deadline(int timeout_ms, Outcome& outcome, Start start, GAsyncReadyCallback callback) {
-  GMainContext* context = g_main_context_new();
+void run_with_deadline(GMainContext* context, int timeout_ms, Outcome& outcome, Start start,
+                       GAsyncReadyCallback callback) {
   g_main_context_push_thread_default(context);
   GCancellable* cancellable = g_cancellable_new();
   GSource* timer = g_timeout_source_new(static_cast<guint>(timeout_ms));
@@ -84,15 +84,18 @@ void run_with_deadline(int timeout_ms, Outcome& outcome, Start start, GAsyncRead
   g_source_destroy(timer);
   g_source_unref(timer);
   g_object_unref(cancellable);
-  // Let anything the call left behind on this context finish before it goes.
+  // Deliver whatever else is queued (signals of the service proxy, which
+  // libsecret keeps bound to the context it was first used on).
   while (g_main_context_pending(context)) g_main_context_iteration(context, FALSE);
   g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
 }
 
 class LibsecretKeychain : public Keychain {
  public:
-  explicit LibsecretKeychain(int timeout_ms) : timeout_ms_(timeout_ms) {}
+  explicit LibsecretKeychain(int timeout_ms) : context_(g_main_context_new()), timeout_ms_(timeout_ms) {}
+  ~LibsecretKeychain() override { g_main_context_unref(context_); }
+  LibsecretKeychain(const LibsecretKeychain&) = delete;
+  LibsecretKeychain& operator=(const LibsecretKeychain&) = delete;
 
   std::string store(std::string_view service, std::string_view account,
                     std::string_view secret) override {
@@ -101,7 +104,7 @@ class LibsecretKeychain : public Keychain {
     std::string password(secret);
     Outcome outcome;
     run_with_deadline(
-        timeout_ms_, outcome,
+        context_, timeout_ms_, outcome,
         [&](GCancellable* cancellable, GAsyncReadyCallback callback, Outcome* out) {
           secret_password_storev(&kGenericSecretSchema, attributes.get(), SECRET_COLLECTION_DEFAULT,
                                  label.c_str(), password.c_str(), cancellable, callback, out);
@@ -119,7 +122,7 @@ class LibsecretKeychain : public Keychain {
     Attributes attributes(service, account);
     Outcome outcome;
     run_with_deadline(
-        timeout_ms_, outcome,
+        context_, timeout_ms_, outcome,
         [&](GCancellable* cancellable, GAsyncReadyCallback callback, Outcome* out) {
           secret_password_lookupv(&kGenericSecretSchema, attributes.get(), cancellable, callback, out);
         },
@@ -136,7 +139,7 @@ class LibsecretKeychain : public Keychain {
     Attributes attributes(service, account);
     Outcome outcome;
     run_with_deadline(
-        timeout_ms_, outcome,
+        context_, timeout_ms_, outcome,
         [&](GCancellable* cancellable, GAsyncReadyCallback callback, Outcome* out) {
           secret_password_clearv(&kGenericSecretSchema, attributes.get(), cancellable, callback, out);
         },
@@ -150,6 +153,9 @@ class LibsecretKeychain : public Keychain {
   }
 
  private:
+  // One private context for every call, so that the service proxy libsecret
+  // caches keeps a context that is iterated again.
+  GMainContext* context_;
   int timeout_ms_;
 };
 
