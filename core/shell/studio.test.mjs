@@ -1,0 +1,74 @@
+// The studio's state object through the shipped WebAssembly core: operations
+// change the one in-memory vault document and its version; the document
+// serialises and loads back unchanged.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { instantiateStudioCore } from '../../ui/src/core/wasmInstance.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const wasmPath = process.env.STUDIO_WASM ?? path.resolve(here, '../../build/wasm/core/studio_core.wasm');
+const core = await instantiateStudioCore(fs.readFileSync(wasmPath));
+const call = (name, args = {}) => {
+  const answer = JSON.parse(core.call(name, JSON.stringify(args)));
+  assert.equal(answer.ok, true, `${name}: ${answer.error}`);
+  return answer.value;
+};
+
+const T0 = Date.UTC(2026, 0, 1);
+const bundle = {
+  track: { id: 'communication', metaDomain: 'WORK_BUSINESS', defaultLocale: 'zh-Hans' },
+  nodes: [{ id: 'n1', pillarId: 'communication:p', roleScope: 'workplace' }],
+  exploreCards: [
+    { id: 'b1', nodeId: 'n1', signalType: 'confidence', modality: 'binary_swipe', polarity: 1 },
+    { id: 'b2', nodeId: 'n1', signalType: 'exposure', modality: 'binary_swipe', polarity: 1 },
+  ],
+  quizQuestions: [],
+};
+const answerCard = (operationId, cardId, now, rawInputU = 1) =>
+  call('recordExploreCardV3', { operationId, now, cardId, nodeId: 'n1', axisId: 'communication:p', modality: 'binary_swipe', rawInputU, activeDwellMs: 2000 });
+
+test('wasm studio: answer, undo and reload a vault', () => {
+  const opened = call('studioOpen', { editionKey: 'wexo-cn', bundles: [bundle] });
+  assert.equal(opened.activeTrackId, 'communication');
+  call('studioLoadVault', { accountKey: 'guest', storedText: null });
+  const v0 = call('studioStatus').version;
+
+  assert.equal(answerCard('op-1', 'b1', T0).ok, true);
+  assert.equal(answerCard('op-2', 'b2', T0 + 1000).ok, true);
+  const state = call('studioTrackState', {});
+  assert.equal(state.totalValidSwipes, 2);
+  assert.equal(state.ledgerLength, 2);
+  assert.ok(call('studioStatus').version > v0);
+
+  const undone = call('undoLastSwipe', { operationId: 'op-u', now: T0 + 2000 });
+  assert.deepEqual([undone.ok, undone.undoneCardId], [true, 'b2']);
+  assert.equal(call('studioTrackState', {}).ledgerLength, 1);
+  const queue = call('studioVaultValue', { key: 'pendingEvidenceQueue' });
+  assert.deepEqual(queue.map((e) => e.eventKind), ['explore_card', 'explore_card', 'undo_card']);
+  assert.deepEqual(call('studioVaultValue', { key: 'swipes' }).map((s) => s.cardId), ['b1']);
+
+  const late = call('undoLastSwipe', { operationId: 'op-u2', now: T0 + 400000 });
+  assert.deepEqual(late, { ok: false, error: '当前没有可返回的上一张卡片。', version: call('studioStatus').version });
+
+  const { text, loaded } = call('studioSerializeVault');
+  assert.equal(loaded, true);
+  call('studioLoadVault', { accountKey: 'guest', storedText: text });
+  assert.equal(call('studioSerializeVault').text, text);
+});
+
+test('wasm studio: signing in keeps the guest copy without its queue and blocks saves until loaded', () => {
+  call('studioOpen', { editionKey: 'wexo-cn', bundles: [bundle] });
+  call('studioLoadVault', { accountKey: 'guest', storedText: null });
+  answerCard('op-1', 'b1', T0);
+  const switched = call('studioSwitchAccount', { accountKey: 'user_7' });
+  assert.equal(switched.previousAccountKey, 'guest');
+  assert.deepEqual(JSON.parse(switched.guestDocumentText).pendingEvidenceQueue, []);
+  assert.equal(JSON.parse(switched.guestDocumentText).v3TrackStates.communication.totalValidSwipes, 1);
+  assert.deepEqual([call('studioSerializeVault').loaded, call('studioSerializeVault').text], [false, null]);
+  call('studioLoadVault', { accountKey: 'user_7', storedText: '{' });
+  assert.equal(call('studioVaultValue', { key: 'dailyReminderTime' }), '20:30');
+  assert.deepEqual(call('studioVaultValue', { key: 'v3TrackStates' }), {});
+});
