@@ -6,6 +6,13 @@
 
 namespace studio {
 
+const Json& Outcome::value() const {
+  if (text_ && value_.is_null()) {
+    if (auto parsed = parse_json(*text_)) value_ = std::move(*parsed);
+  }
+  return value_;
+}
+
 void FunctionTable::add(std::string name, CoreFunction fn) {
   entries_.emplace_back(std::move(name), std::move(fn));
   std::sort(entries_.begin(), entries_.end(),
@@ -56,7 +63,19 @@ std::string call(std::string_view name, std::string_view args_json) {
     return Json{{"ok", false}, {"error", "Arguments must be a JSON object."}}.dump();
   }
   // Replacement keeps invalid UTF-8 from aborting the serialiser.
-  return call_json(name, args).dump(-1, ' ', false, Json::error_handler_t::replace);
+  auto dump = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  const CoreFunction* fn = core_functions().find(name);
+  if (fn == nullptr) return dump(call_json(name, args));
+  Outcome out = (*fn)(args.is_null() ? Json::object() : args);
+  if (!out.ok()) return dump(Json{{"ok", false}, {"error", out.error()}});
+  // Written around the value rather than through an envelope object: large
+  // answers (a whole track view) are not copied just to be serialised.
+  std::string dumped;
+  const std::string* value_text = out.text();
+  if (value_text == nullptr) value_text = &(dumped = dump(out.value()));
+  std::string answer;
+  answer.reserve(value_text->size() + 22);
+  return answer.append("{\"ok\":true,\"value\":").append(*value_text).append("}");
 }
 
 }  // namespace studio

@@ -7,6 +7,7 @@
 #include "api/json.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,15 +19,26 @@ class Outcome {
  public:
   static Outcome value(Json v) { return Outcome(std::move(v), {}, true); }
   static Outcome error(std::string message) { return Outcome({}, std::move(message), false); }
+  // A value already serialised as JSON text (see api/json_writer.h): large
+  // answers skip building a tree only to serialise it.
+  static Outcome json_text(std::string text) {
+    Outcome out({}, {}, true);
+    out.text_ = std::move(text);
+    return out;
+  }
 
   bool ok() const { return ok_; }
-  const Json& value() const { return value_; }
+  // For a json_text outcome the text is parsed on first use.
+  const Json& value() const;
   const std::string& error() const { return error_; }
+  // The serialised value when the outcome was made from text, else null.
+  const std::string* text() const { return text_ ? &*text_ : nullptr; }
 
  private:
   Outcome(Json v, std::string e, bool ok) : value_(std::move(v)), error_(std::move(e)), ok_(ok) {}
-  Json value_;
+  mutable Json value_;
   std::string error_;
+  std::optional<std::string> text_;
   bool ok_;
 };
 

@@ -254,6 +254,11 @@ std::vector<const Json*> TrackBundle::sorted_pillars() const {
   return out;
 }
 
+const std::string& TrackBundle::doc_text() const {
+  if (!doc_text_) doc_text_ = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return *doc_text_;
+}
+
 TrackBundle load_track_bundle(const Json& raw) {
   TrackBundle bundle;
   bundle.doc = read_record(raw.is_object() ? raw : Json::object(), kBundleFields);

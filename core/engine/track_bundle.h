@@ -5,6 +5,7 @@
 #include "api/json.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,12 @@ struct TrackBundle {
   const Json* node(std::string_view node_id) const;
   // Pillars in ascending `sortOrder` (stable for equal orders).
   std::vector<const Json*> sorted_pillars() const;
+  // `doc` as JSON text, serialised on first use and kept (bundles are
+  // immutable once loaded; not safe to call from two threads at once).
+  const std::string& doc_text() const;
+
+ private:
+  mutable std::optional<std::string> doc_text_;
 };
 
 // Reads any JSON value as a bundle; never fails (a non-object is an empty bundle).

@@ -7,6 +7,7 @@
 // built-in registry.
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
+#include "api/json_writer.h"
 #include "engine/localized_text.h"
 #include "engine/track_bundle.h"
 #include "engine/track_view.h"
@@ -69,12 +70,20 @@ void register_track_functions(FunctionTable& table) {
     return Outcome::value(std::move(ids));
   });
 
+  // {trackId?} → the normalised bundle, for callers that keep it once and ask
+  // for views without it (`includeBundle: false`).
+  table.add("trackBundle", [](const Json& args) {
+    BundleArg bundle(args);
+    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
+    return Outcome::json_text(bundle.get()->doc_text());
+  });
+
   // {bundle | trackId, locale, includeBundle?} → TrackView
   table.add("buildTrackView", [](const Json& args) {
     BundleArg bundle(args);
     if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
-    return Outcome::value(build_track_view(*bundle.get(), locale_arg(args),
-                                           {bool_or(args, "includeBundle", true)}));
+    return Outcome::json_text(write_track_view(*bundle.get(), locale_arg(args),
+                                               {bool_or(args, "includeBundle", true)}));
   });
 
   // {profile, locale, activeTrackId?, includeBundle?, bundles?} → {activeTrackId, tracks}
@@ -83,12 +92,11 @@ void register_track_functions(FunctionTable& table) {
     EditionTracks chosen = tracks_for_edition(object_or_empty(args, "profile"), locale_arg(args),
                                               string_or(args, "activeTrackId"), registry);
     if (chosen.tracks.empty()) return Outcome::error(std::string(kNoTracksError));
-    Json views = Json::array();
     const TrackViewOptions options{bool_or(args, "includeBundle", true)};
-    for (const auto& [bundle, locale] : chosen.tracks) {
-      views.push_back(build_track_view(*bundle, locale, options));
-    }
-    return Outcome::value(Json{{"activeTrackId", chosen.active_track_id}, {"tracks", std::move(views)}});
+    JsonWriter w;
+    w.begin_object().field("activeTrackId", chosen.active_track_id).key("tracks").begin_array();
+    for (const auto& [bundle, locale] : chosen.tracks) w.raw(write_track_view(*bundle, locale, options));
+    return Outcome::json_text(w.end_array().end_object().take());
   });
 
   // {primaryTrackId?, trackIds?, bundles?} → {scope, admittedTrackIds}

@@ -1,6 +1,7 @@
 #include "engine/track_view.h"
 
 #include "camps/camp_catalogue.h"
+#include "api/json_writer.h"
 #include "engine/localized_text.h"
 
 #include <unordered_map>
@@ -8,9 +9,13 @@
 namespace studio {
 namespace {
 
-std::string text_of(const Json* rec, std::string_view key) {
-  return rec != nullptr ? string_or(*rec, key) : std::string();
+// A text member of a localized record, viewed in place ("" when missing).
+std::string_view text_in(const Json* rec, std::string_view key) {
+  const Json* v = rec != nullptr ? member(*rec, key) : nullptr;
+  return is_text(v) ? std::string_view(v->get_ref<const std::string&>()) : std::string_view();
 }
+
+std::string text_of(const Json* rec, std::string_view key) { return std::string(text_in(rec, key)); }
 
 bool is_explore_modality(const std::string& m) {
   return m == "binary_swipe" || m == "spectrum_slider" || m == "pairwise_duel";
@@ -26,9 +31,17 @@ struct NodeFacts {
   std::string title;  // localized title, else code
 };
 
-class ViewBuilder {
+struct CheckOption {
+  std::string_view id, label, feedback;
+  double score;
+};
+
+// Writes a TrackView as JSON text. The view is rebuilt on every locale change
+// and holds some 10 000 values, so it is written directly rather than built as
+// a tree and then serialised; texts are read in place from the bundle.
+class ViewWriter {
  public:
-  ViewBuilder(const TrackBundle& bundle, std::string_view locale)
+  ViewWriter(const TrackBundle& bundle, std::string_view locale)
       : bundle_(bundle), locale_(locale), fallback_(bundle.default_locale()) {
     auto pillars = bundle.sorted_pillars();
     first_axis_ = pillars.empty() ? std::string() : string_or(*pillars.front(), "id");
@@ -43,109 +56,126 @@ class ViewBuilder {
     }
   }
 
-  Json axes() const {
-    Json out = Json::array();
+  void axes(JsonWriter& w) const {
+    w.begin_array();
     for (const Json* p : bundle_.sorted_pillars()) {
       const Json* text = localized_text((*p)["i18n"], locale_, fallback_);
-      const std::string code = (*p)["code"].get<std::string>();
-      std::string title = text_of(text, "title");
-      std::string short_label = text_of(text, "shortTitle");
+      const std::string& code = (*p)["code"].get_ref<const std::string&>();
+      std::string_view title = text_in(text, "title");
+      std::string_view short_label = text_in(text, "shortTitle");
       if (short_label.empty()) short_label = title;
       if (title.empty()) title = code;
       if (short_label.empty()) short_label = code;
-      out.push_back(Json{{"id", (*p)["id"]},
-                         {"code", code},
-                         {"title", title},
-                         {"shortLabel", short_label},
-                         {"summary", text_of(text, "summary")}});
+      w.begin_object()
+          .field("id", (*p)["id"])
+          .field("code", code)
+          .field("title", title)
+          .field("shortLabel", short_label)
+          .field("summary", text_in(text, "summary"))
+          .end_object();
     }
-    return out;
+    w.end_array();
   }
 
-  Json swipe_deck() const {
-    Json out = Json::array();
+  void swipe_deck(JsonWriter& w) const {
+    static const Json kNull;
+    w.begin_array();
     for (const auto& card : bundle_.explore_cards()) {
       const std::string& modality = card["modality"].get_ref<const std::string&>();
       const std::string& tier = card["poolTier"].get_ref<const std::string&>();
       if (!is_explore_modality(modality) || tier == "retired" || tier == "L0_audit") continue;
       const NodeFacts* facts = facts_for(card["nodeId"].get_ref<const std::string&>());
       const Json* text = localized_text(card["i18n"], locale_, fallback_);
-      Json entry = {
-          {"id", card["id"]},
-          {"trackID", bundle_.id()},
-          {"axisID", facts != nullptr ? facts->axis_id : first_axis_},
-          {"nodeId", card["nodeId"]},
-          {"signalType", card["signalType"]},
-          {"modality", modality},
-          {"polarity", card["polarity"]},
-          {"difficultyTier", card["difficultyTier"]},
-          {"isFirstActEligible", card["isFirstActEligible"]},
-          {"styleDimensionId", card["styleDimensionId"]},
-          {"beliefTag", card["beliefTag"]},
-          {"optionABeliefTag", card.value("optionABeliefTag", Json(nullptr))},
-          {"optionBBeliefTag", card.value("optionBBeliefTag", Json(nullptr))},
-          {"contextTag", facts != nullptr ? facts->title : std::string()},
-          {"situation", text_of(text, "scenarioLine")},
-          {"question", text_of(text, "promptLine")},
-          {"leftLabel", text_of(text, "leftLabel")},
-          {"rightLabel", text_of(text, "rightLabel")},
-      };
+      const Json* option_a = member(card, "optionABeliefTag");
+      const Json* option_b = member(card, "optionBBeliefTag");
+      w.begin_object()
+          .field("id", card["id"])
+          .field("trackID", bundle_.id())
+          .field("axisID", facts != nullptr ? std::string_view(facts->axis_id) : first_axis_)
+          .field("nodeId", card["nodeId"])
+          .field("signalType", card["signalType"])
+          .field("modality", modality)
+          .field("polarity", card["polarity"])
+          .field("difficultyTier", card["difficultyTier"])
+          .field("isFirstActEligible", card["isFirstActEligible"])
+          .field("styleDimensionId", card["styleDimensionId"])
+          .field("beliefTag", card["beliefTag"])
+          .field("optionABeliefTag", option_a != nullptr ? *option_a : kNull)
+          .field("optionBBeliefTag", option_b != nullptr ? *option_b : kNull)
+          .field("contextTag", facts != nullptr ? std::string_view(facts->title) : std::string_view())
+          .field("situation", text_in(text, "scenarioLine"))
+          .field("question", text_in(text, "promptLine"))
+          .field("leftLabel", text_in(text, "leftLabel"))
+          .field("rightLabel", text_in(text, "rightLabel"));
       if (modality == "spectrum_slider") {
-        Json stops = Json::array();
+        w.key("sliderStops").begin_array();
         if (text != nullptr) {
-          for (const auto& s : array_or_empty(*text, "sliderStops")) {
-            if (s.is_string()) stops.push_back(s);
+          for (const auto& stop : array_or_empty(*text, "sliderStops")) {
+            if (stop.is_string()) w.string(stop.get_ref<const std::string&>());
           }
         }
-        entry["sliderStops"] = std::move(stops);
+        w.end_array();
       } else if (modality == "pairwise_duel") {
-        const Json& duel = text != nullptr ? object_or_empty(*text, "duelOptions") : Json::object();
-        auto side = [&](std::string_view key) {
-          const Json& option = object_or_empty(duel, key);
-          return Json{{"cue", string_or(option, "cue")}, {"line", string_or(option, "line")}};
-        };
-        entry["duelOptions"] = Json{{"optionA", side("optionA")}, {"optionB", side("optionB")}};
+        const Json& duel = text != nullptr ? object_or_empty(*text, "duelOptions") : kNull;
+        w.key("duelOptions").begin_object();
+        for (const char* side : {"optionA", "optionB"}) {
+          const Json* option = member(duel, side);
+          w.key(side)
+              .begin_object()
+              .field("cue", text_in(option, "cue"))
+              .field("line", text_in(option, "line"))
+              .end_object();
+        }
+        w.end_object();
       }
-      out.push_back(std::move(entry));
+      w.end_object();
     }
-    return out;
+    w.end_array();
   }
 
-  Json scenario_checks() const {
-    Json out = Json::array();
+  void scenario_checks(JsonWriter& w) const {
+    w.begin_array();
+    std::vector<CheckOption> options;
     for (const auto& q : bundle_.quiz_questions()) {
       const std::string& kind = q["questionKind"].get_ref<const std::string&>();
       if (!is_check_kind(kind)) continue;
       const NodeFacts* facts = facts_for(q["nodeId"].get_ref<const std::string&>());
       const Json* text = localized_text(q["i18n"], locale_, fallback_);
-      Json options = check_options(kind, q["scoringSpec"], text);
+      check_options(kind, q["scoringSpec"], text, options);
       // The first option worth at least 0.3 carries the lesson, else the first.
-      std::string takeaway;
-      const Json* source = options.empty() ? nullptr : &options.front();
-      for (const auto& o : options) {
-        if (o["score"].get<double>() >= 0.3) {
-          source = &o;
-          break;
+      std::string_view takeaway;
+      if (!options.empty()) {
+        takeaway = options.front().feedback;
+        for (const auto& o : options) {
+          if (o.score >= 0.3) {
+            takeaway = o.feedback;
+            break;
+          }
         }
       }
-      if (source != nullptr) takeaway = (*source)["feedback"].get<std::string>();
-      out.push_back(Json{
-          {"id", q["id"]},
-          {"trackID", bundle_.id()},
-          {"axisID", facts != nullptr ? facts->axis_id : first_axis_},
-          {"nodeId", q["nodeId"]},
-          {"questionKind", kind},
-          {"difficultyIrtB", q["difficultyIrtB"]},
-          {"discriminationIrtA", q["discriminationIrtA"]},
-          {"isRetestReserved", q["isRetestReserved"]},
-          {"scenario", facts != nullptr ? facts->title : std::string()},
-          {"prompt", text_of(text, "stem")},
-          {"options", std::move(options)},
-          {"scoringSpec", q["scoringSpec"]},
-          {"takeaway", std::move(takeaway)},
-      });
+      w.begin_object()
+          .field("id", q["id"])
+          .field("trackID", bundle_.id())
+          .field("axisID", facts != nullptr ? std::string_view(facts->axis_id) : first_axis_)
+          .field("nodeId", q["nodeId"])
+          .field("questionKind", kind)
+          .field("difficultyIrtB", q["difficultyIrtB"])
+          .field("discriminationIrtA", q["discriminationIrtA"])
+          .field("isRetestReserved", q["isRetestReserved"])
+          .field("scenario", facts != nullptr ? std::string_view(facts->title) : std::string_view())
+          .field("prompt", text_in(text, "stem"));
+      w.key("options").begin_array();
+      for (const auto& o : options) {
+        w.begin_object()
+            .field("id", o.id)
+            .field("label", o.label)
+            .field("score", o.score)
+            .field("feedback", o.feedback)
+            .end_object();
+      }
+      w.end_array().field("scoringSpec", q["scoringSpec"]).field("takeaway", takeaway).end_object();
     }
-    return out;
+    w.end_array();
   }
 
  private:
@@ -156,28 +186,25 @@ class ViewBuilder {
 
   // Option scores: multi choice → the correct weight, else minus the distractor
   // penalty, else 0; every other kind → the single-choice credit, else 0.
-  static Json check_options(const std::string& kind, const Json& spec, const Json* text) {
+  static void check_options(const std::string& kind, const Json& spec, const Json* text,
+                            std::vector<CheckOption>& out) {
+    out.clear();
+    if (text == nullptr) return;
     const bool multi = kind == "multi_choice";
     const Json& scoring = object_or_empty(spec, multi ? "multiChoice" : "singleChoice");
     const Json& weights = object_or_empty(scoring, multi ? "correctWeights" : "credits");
     const Json& penalties = object_or_empty(scoring, "distractorPenalties");
-    Json out = Json::array();
-    if (text == nullptr) return out;
     for (const auto& option : array_or_empty(*text, "options")) {
       if (!option.is_object()) continue;
-      const std::string id = string_or(option, "id");
+      const std::string_view id = text_in(&option, "id");
       double score = 0;
-      if (const Json* w = member(weights, id); w != nullptr && w->is_number()) {
-        score = w->get<double>();
+      if (const Json* wt = member(weights, id); wt != nullptr && wt->is_number()) {
+        score = wt->get<double>();
       } else if (const Json* p = member(penalties, id); multi && p != nullptr && p->is_number()) {
         score = -p->get<double>();
       }
-      out.push_back(Json{{"id", id},
-                         {"label", string_or(option, "text")},
-                         {"score", score},
-                         {"feedback", string_or(option, "taskFeedback")}});
+      out.push_back({id, text_in(&option, "text"), text_in(&option, "taskFeedback"), score});
     }
-    return out;
   }
 
   const TrackBundle& bundle_;
@@ -187,32 +214,48 @@ class ViewBuilder {
   std::unordered_map<std::string, NodeFacts> facts_;
 };
 
+// The built-in catalogue never changes, so its text is written once.
+void write_bootcamps(JsonWriter& w, const TrackBundle& bundle, std::string_view locale) {
+  if (bundle.id() == "communication" && !builtin_communication_catalogue().empty()) {
+    static const std::string text = builtin_communication_catalogue().dump();
+    w.raw(text);
+    return;
+  }
+  w.value(build_camp_catalogue(bundle, locale));
+}
+
 }  // namespace
 
-Json build_track_view(const TrackBundle& bundle, std::string_view locale, TrackViewOptions options) {
+std::string write_track_view(const TrackBundle& bundle, std::string_view locale,
+                             TrackViewOptions options) {
   const Json* text = localized_text(bundle.track()["i18n"], locale, bundle.default_locale());
-  std::string title = text_of(text, "title");
+  std::string_view title = text_in(text, "title");
   if (title.empty()) title = bundle.id();
-  std::string tagline = text_of(text, "tagline");
-  if (tagline.empty()) tagline = text_of(text, "subtitle");
+  std::string_view tagline = text_in(text, "tagline");
+  if (tagline.empty()) tagline = text_in(text, "subtitle");
   const TrackBadge badge = track_badge(bundle.id());
-  ViewBuilder builder(bundle, locale);
+  ViewWriter view(bundle, locale);
 
-  Json view = {
-      {"id", bundle.id()},
-      {"title", title},
-      {"shortTitle", title},
-      {"tagline", tagline},
-      {"badgeSymbol", badge.badge_symbol},
-      {"accentHex", badge.accent_hex},
-      {"metaDomain", bundle.track()["metaDomain"]},
-  };
-  if (options.include_bundle) view["bundle"] = bundle.doc;
-  view["axes"] = builder.axes();
-  view["swipeDeck"] = builder.swipe_deck();
-  view["scenarioChecks"] = builder.scenario_checks();
-  view["bootcamps"] = build_camp_catalogue(bundle, locale);
-  return view;
+  JsonWriter w(options.include_bundle ? 2 << 20 : 1 << 20);
+  w.begin_object()
+      .field("id", bundle.id())
+      .field("title", title)
+      .field("shortTitle", title)
+      .field("tagline", tagline)
+      .field("badgeSymbol", badge.badge_symbol)
+      .field("accentHex", badge.accent_hex)
+      .field("metaDomain", bundle.track()["metaDomain"]);
+  if (options.include_bundle) w.key("bundle").raw(bundle.doc_text());
+  view.axes(w.key("axes"));
+  view.swipe_deck(w.key("swipeDeck"));
+  view.scenario_checks(w.key("scenarioChecks"));
+  write_bootcamps(w.key("bootcamps"), bundle, locale);
+  return w.end_object().take();
+}
+
+Json build_track_view(const TrackBundle& bundle, std::string_view locale, TrackViewOptions options) {
+  auto view = parse_json(write_track_view(bundle, locale, options));
+  return view ? std::move(*view) : Json::object();
 }
 
 EditionTracks tracks_for_edition(const Json& profile, std::string_view ui_locale,

@@ -19,6 +19,10 @@ struct TrackViewOptions {
 // The `TrackView` of a bundle in a locale: id, title, shortTitle, tagline,
 // badgeSymbol, accentHex, metaDomain, bundle, axes, swipeDeck, scenarioChecks,
 // bootcamps.
+// Written as JSON text, which is what crosses the core boundary; the Json
+// form parses that text (for native callers, which rarely need the whole view).
+std::string write_track_view(const TrackBundle& bundle, std::string_view locale,
+                             TrackViewOptions options = {});
 Json build_track_view(const TrackBundle& bundle, std::string_view locale,
                       TrackViewOptions options = {});
 

@@ -74,8 +74,8 @@ export async function instantiateStudioCore(bytes) {
 
   function readText(ptr) {
     const heap = new Uint8Array(exports.memory.buffer);
-    let end = ptr;
-    while (heap[end] !== 0) end++;
+    // indexOf scans natively; answers run to a megabyte (a whole track view).
+    const end = heap.indexOf(0, ptr);
     return decoder.decode(heap.subarray(ptr, end));
   }
 
