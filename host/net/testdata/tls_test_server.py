@@ -19,6 +19,7 @@ Paths:
   /redirect?to=URL      302 to URL
   /big?n=BYTES          BYTES of "x"
   /files/NAME[?nolen=1] a file of WORKDIR/files (nolen: chunked, no size)
+  /frames?n=N&size=S    chunked answer of N chunks of S bytes of mixed text
 """
 import json
 import os
@@ -118,6 +119,18 @@ class Handler(BaseHTTPRequestHandler):
                 self.chunk(data[i:i + 4096])
             self.wfile.write(b"0\r\n\r\n")
             return
+        if url.path == "/frames":
+            size = int(q["size"])
+            text = ("语帆 stream ✓ " * (size // 8 + 1)).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/event-stream")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for i in range(int(q["n"])):
+                start = (i * size) % len(text) % (len(text) - size)
+                self.chunk(text[start:start + size])
+            self.wfile.write(b"0\r\n\r\n")
+            return
         if url.path == "/stream":
             delay = int(q.get("delay", "0")) / 1000
             self.send_response(int(q.get("status", "200")))
@@ -148,6 +161,7 @@ class Handler(BaseHTTPRequestHandler):
 
 class QuietServer(ThreadingHTTPServer):
     daemon_threads = True
+    request_queue_size = 256  # a burst of new connections must not hit SYN retries
 
     def handle_error(self, request, client_address):
         pass  # clients hanging up early are part of the tests
