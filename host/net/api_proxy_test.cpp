@@ -194,11 +194,11 @@ TEST_F(ApiProxy, DroppedBodyFailsWhileReading) {
 }
 
 TEST_F(ApiProxy, ConnectionRefusedIsANetworkFailure) {
-  // A port nothing listens on: the resolve map only covers the server's port.
-  ApiRequestArgs a = get("https://api.wexo.cn:1/x");
+  ApiRequestArgs a = get(server.url("api.wexo.cn", "/x"));
+  a.url = "https://api.wexo.cn:" + std::to_string(TlsTestServer::kClosedPort) + "/x";
   CommandResult r = zv_api_request(a, Flavour::China);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.message().rfind("Network request failed: ", 0), 0u) << r.message();
+  EXPECT_EQ(r.message().rfind("Network request failed: Couldn't connect to server", 0), 0u) << r.message();
 }
 
 TEST_F(ApiProxy, BadHeadersAreNetworkFailures) {

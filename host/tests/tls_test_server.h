@@ -47,10 +47,15 @@ class TlsTestServer {
   }
   std::filesystem::path files_dir() const { return workdir_ / "files"; }
 
+  // A loopback port nothing listens on, for refused connections.
+  static constexpr int kClosedPort = 1;
+
   HttpTestTransport transport() const {
     HttpTestTransport t;
     t.ca_file = ca_file();
-    for (const auto& h : hosts()) t.resolve.push_back(h + ":" + std::to_string(port_) + ":127.0.0.1");
+    for (const auto& h : hosts()) {
+      for (int port : {port_, kClosedPort}) t.resolve.push_back(h + ":" + std::to_string(port) + ":127.0.0.1");
+    }
     return t;
   }
 
