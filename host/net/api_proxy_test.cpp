@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -316,6 +317,52 @@ TEST_F(ApiProxy, StreamTimeoutFailsAfterTheFirstPiece) {
   EXPECT_EQ(s.result.message().rfind("Failed to read response stream: Timeout was reached", 0), 0u)
       << s.result.message();
   EXPECT_EQ(s.chunks, std::vector<std::string>{"first"});
+}
+
+}  // namespace
+}  // namespace studio::host
+
+namespace studio::host {
+namespace {
+
+class RecordingSink : public EventSink {
+ public:
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    std::lock_guard lock(mutex_);
+    events.push_back({event, payload.dump()});
+  }
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, std::string>> events;
+};
+
+TEST(GatewayCommands, DecodeArgumentsAndSendChunkEvents) {
+  auto& server = testing::TlsTestServer::instance();
+  RecordingSink sink;
+  CommandRegistry registry;
+  register_network_commands(registry, &sink);
+  EXPECT_EQ(registry.call_blocking("zv_api_request", Json{{"method", "GET"}}).message(),
+            "command zv_api_request missing required key url");
+  EXPECT_EQ(registry.call_blocking("zv_api_request", Json{{"method", "GET"}, {"url", "x"}, {"headers", nullptr}})
+                .message(),
+            "command zv_api_request missing required key headers");
+  EXPECT_EQ(registry
+                .call_blocking("zv_api_request",
+                               Json{{"method", "GET"}, {"url", "x"}, {"headers", Json::object()}, {"timeoutMs", -5}})
+                .message(),
+            "invalid args `timeoutMs` for command `zv_api_request`: invalid value: integer `-5`, expected u64");
+
+  CommandResult r = registry.call_blocking(
+      "zv_api_stream_request", Json{{"streamId", "s-1"},
+                                    {"method", "post"},
+                                    {"url", server.url("api.wexo.cn", "/stream?parts=6869")},
+                                    {"headers", Json::object()},
+                                    {"body", nullptr},
+                                    {"timeoutMs", 5000u}});
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_EQ(r.value().dump(), R"({"status":200,"body":"hi"})");
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0].first, "studio://http-stream-chunk");
+  EXPECT_EQ(sink.events[0].second, R"({"streamId":"s-1","chunk":"hi"})");
 }
 
 }  // namespace
