@@ -193,6 +193,12 @@ void LearnerVault::set_value(std::string_view key, Json value) {
   doc_[std::string(key)] = std::move(value);
 }
 
+Json* LearnerVault::mutable_value(std::string_view key) {
+  if (key == kTrackStatesKey || key == kQueueKey || !doc_.is_object()) return nullptr;
+  auto it = doc_.find(key);
+  return it == doc_.end() ? nullptr : &*it;
+}
+
 PersonKernel LearnerVault::kernel() const {
   const Json& stored = value("personKernel");
   PersonKernel k = kernel_from_json(stored.is_object() ? stored : Json::object(), activeTrackId());

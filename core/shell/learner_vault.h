@@ -52,6 +52,8 @@ class LearnerVault {
   // A plain key of the document (not the two typed ones); null when absent.
   const Json& value(std::string_view key) const;
   void set_value(std::string_view key, Json value);
+  // The plain key's value for in-place edits; null when absent or typed.
+  Json* mutable_value(std::string_view key);
 
   std::string activeTrackId() const { return string_or(doc_, "activeTrackId"); }
   PersonKernel kernel() const;

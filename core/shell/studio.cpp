@@ -30,6 +30,11 @@ std::optional<std::string> missing_identity(const Json& args, std::string_view o
   return std::nullopt;
 }
 
+bool text_is(const Json& obj, std::string_view key, std::string_view want) {
+  const Json* v = member(obj, key);
+  return is_text(v) && v->get_ref<const std::string&>() == want;
+}
+
 void copy_if_number(const Json& from, Json& to, const char* key) {
   if (auto v = optional_number(from, key)) to[key] = js_number(*v);
 }
@@ -152,20 +157,26 @@ OpResult Studio::record_explore_card(const Json& args) {
   record_event(std::move(ev), now);
 
   // The explore log keeps one entry per card and track, newest last.
-  Json swipes = vault_.value("swipes").is_array() ? vault_.value("swipes") : Json::array();
-  Json kept = Json::array();
-  for (auto& entry : swipes) {
-    if (!(string_or(entry, "cardId") == card_id && string_or(entry, "trackId") == track_id)) kept.push_back(std::move(entry));
+  Json* swipes = vault_.mutable_value("swipes");
+  if (swipes == nullptr || !swipes->is_array()) {
+    vault_.set_value("swipes", Json::array());
+    swipes = vault_.mutable_value("swipes");
+  }
+  for (size_t i = 0; i < swipes->size(); ++i) {
+    const Json& entry = (*swipes)[i];
+    if (text_is(entry, "cardId", card_id) && text_is(entry, "trackId", track_id)) {
+      swipes->erase(i);
+      break;
+    }
   }
   const double stop = std::clamp(std::floor(1 + (1 - u) * 4 + 0.5), 1.0, 5.0);
-  kept.push_back(Json{{"cardId", card_id},
-                      {"trackId", track_id},
-                      {"axisId", string_or(args, "axisId")},
-                      {"nodeId", node_id},
-                      {"stop", js_number(stop)},
-                      {"rawU", js_number(u)},
-                      {"timestamp", format_iso_ms(now)}});
-  vault_.set_value("swipes", std::move(kept));
+  swipes->push_back(Json{{"cardId", card_id},
+                         {"trackId", track_id},
+                         {"axisId", string_or(args, "axisId")},
+                         {"nodeId", node_id},
+                         {"stop", js_number(stop)},
+                         {"rawU", js_number(u)},
+                         {"timestamp", format_iso_ms(now)}});
   return {};
 }
 
@@ -251,15 +262,13 @@ OpResult Studio::undo_last_swipe(const Json& args) {
   const auto undone = learner::undo_last_card(*track, number_or(args, "now", 0), /*prune_ledger=*/true);
   if (!undone.restored) return OpResult::failure(kNothingToUndo);
 
-  if (vault_.value("swipes").is_array()) {
-    Json swipes = vault_.value("swipes");
-    for (size_t i = swipes.size(); i-- > 0;) {
-      if (string_or(swipes[i], "trackId") == track_id) {
-        swipes.erase(i);
+  if (Json* swipes = vault_.mutable_value("swipes"); swipes != nullptr && swipes->is_array()) {
+    for (size_t i = swipes->size(); i-- > 0;) {
+      if (text_is((*swipes)[i], "trackId", track_id)) {
+        swipes->erase(i);
         break;
       }
     }
-    vault_.set_value("swipes", std::move(swipes));
   }
   Json ev = base_event("undo_card", args, undone.undoneNodeId);
   ev["cardId"] = undone.undoneCardId;

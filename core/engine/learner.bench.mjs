@@ -1,0 +1,127 @@
+// Learner actions through the shipped WebAssembly core, as the web view calls
+// them (JSON text across the boundary), against vaults whose ledgers hold
+// 1 000, 10 000 and 100 000 events; then a full replay of 100 000 events and
+// the serialisation and loading of that vault. Mirrors learner_bench.cpp.
+// Run by `./studio bench` (STUDIO_WASM points at the built module).
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { performance } from 'node:perf_hooks';
+import { instantiateStudioCore } from '../../ui/src/core/wasmInstance.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const wasmPath = process.env.STUDIO_WASM ?? path.resolve(here, '../../build/wasm/core/studio_core.wasm');
+const core = await instantiateStudioCore(fs.readFileSync(wasmPath));
+const bundle = JSON.parse(fs.readFileSync(path.resolve(here, '../../content/tracks/communication.json'), 'utf8'));
+
+const T0 = Date.UTC(2026, 0, 1);
+const STEP = 60000;
+
+function must(name, args) {
+  const answer = JSON.parse(core.call(name, JSON.stringify(args)));
+  if (!answer.ok) throw new Error(`${name}: ${answer.error}`);
+  return answer.value;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+// The same history as the native benchmark: explore answers over every card,
+// a recalibration check every 50 events.
+function history(count) {
+  const cards = bundle.exploreCards;
+  const questions = bundle.quizQuestions;
+  const events = [];
+  for (let i = 0; i < count; i++) {
+    const card = cards[i % cards.length];
+    const ev = { operationId: `seed-${i}`, trackId: 'communication', nodeId: card.nodeId, createdAt: new Date(T0 + i * STEP).toISOString() };
+    if (i % 50 === 49) {
+      const q = questions[i % questions.length];
+      Object.assign(ev, { eventKind: 'quiz_batch', nodeId: q.nodeId, quizScene: 'recalibration', quizAnswers: [{ questionId: q.id, selectedOptionIds: ['a', 'b'] }] });
+    } else {
+      Object.assign(ev, { eventKind: 'explore_card', cardId: card.id, modality: card.modality, rawInputU: (i % 5) / 4, activeDwellMs: 1500 + (i % 7) * 300, afkCount: 0 });
+    }
+    events.push(ev);
+  }
+  return events;
+}
+
+function vaultText(count) {
+  const state = must('ingestEvents', { bundle, events: history(count) });
+  return JSON.stringify({ v3TrackStates: { communication: state } });
+}
+
+let serial = 0;
+let clock = 0;
+function openVault(text, count) {
+  must('studioOpen', { editionKey: 'wexo-cn' });
+  must('studioLoadVault', { accountKey: 'guest', storedText: text });
+  clock = T0 + count * STEP;
+}
+
+function time(fn, runs) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const setup = fn.setup?.();
+    const start = performance.now();
+    fn.run(setup);
+    times.push(performance.now() - start);
+  }
+  return median(times);
+}
+
+const cards = bundle.exploreCards;
+const questions = bundle.quizQuestions;
+const explore = {
+  run() {
+    clock += 1000;
+    const card = cards[serial % cards.length];
+    core.call('recordExploreCardV3', JSON.stringify({ operationId: `bench-${serial++}`, now: clock, cardId: card.id, nodeId: '', axisId: '', modality: 'binary_swipe', rawInputU: 1, activeDwellMs: 1800 }));
+  },
+};
+const quiz = {
+  run() {
+    clock += 1000;
+    const answers = [0, 1, 2].map(() => ({ questionId: questions[serial++ % questions.length].id, selectedOptionIds: ['b'] }));
+    core.call('submitQuizBatchV3', JSON.stringify({ operationId: `bench-${serial++}`, now: clock, nodeId: '', scene: 'recalibration', answers }));
+  },
+};
+const undo = {
+  setup() {
+    explore.run();
+    return JSON.stringify({ operationId: `bench-${serial++}`, now: clock + 10 });
+  },
+  run(args) {
+    core.call('undoLastSwipe', args);
+  },
+};
+
+const fmt = (ms) => (ms < 1 ? `${(ms * 1000).toFixed(1)} us` : `${ms.toFixed(1)} ms`);
+const texts = {};
+for (const count of [1000, 10000, 100000]) {
+  texts[count] = vaultText(count);
+  openVault(texts[count], count);
+  const e = time(explore, 400);
+  const q = time(quiz, 400);
+  const u = time(undo, 400);
+  console.log(`ledger ${String(count).padStart(6)}: explore answer ${fmt(e)}, quiz batch ${fmt(q)}, undo ${fmt(u)} (medians)`);
+}
+
+const big = texts[100000];
+openVault(big, 100000);
+const replay = time({
+  run() {
+    const card = cards[0];
+    const event = { operationId: `bench-${serial++}`, eventKind: 'explore_card', trackId: 'communication', nodeId: card.nodeId, cardId: card.id, rawInputU: 0, createdAt: new Date(T0 + 30000 + serial).toISOString() };
+    core.call('recordEvidenceEvent', JSON.stringify({ event, now: clock }));
+  },
+}, 5);
+openVault(big, 100000);
+let bytes = 0;
+const serialize = time({ run() { bytes = core.call('studioSerializeVault', '{}').length; } }, 5);
+const loadArgs = JSON.stringify({ accountKey: 'guest', storedText: big });
+const load = time({ run() { core.call('studioLoadVault', loadArgs); } }, 5);
+console.log(`ledger 100000: full replay ${fmt(replay)}, serialise ${fmt(serialize)} (${(bytes / 1048576).toFixed(1)} MiB), load ${fmt(load)} (medians)`);
