@@ -262,6 +262,9 @@ std::string install_bundle(const fs::path& package, const fs::path& bundle, std:
   if (read_marker_identifier(staging.path) != bundle_identifier) {
     return "the update package is not a bundle of this application";
   }
+  // The new folder is reached like the old one (the staging folder began as 0700).
+  std::error_code perm_ec;
+  fs::permissions(staging.path, fs::status(bundle).permissions(), perm_ec);
   // One atomic step: the new folder takes the bundle's name, the old one
   // takes the staging name and is removed below.
   if (::renameat2(AT_FDCWD, staging.path.c_str(), AT_FDCWD, bundle.c_str(), RENAME_EXCHANGE) != 0) {

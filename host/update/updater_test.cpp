@@ -126,12 +126,14 @@ TEST_F(Updater, InstallsSignedPackagesOfBothFormsBesideTheRunningProgram) {
     const std::string endpoint =
         publish_manifest(legacy ? "m-legacy" : "m-prehashed", "1.3.0", server.url("www.wexo.cn", "/files/" + name), sig);
     std::ifstream running(bundle_ / "studio");  // the old program stays readable
+    fs::permissions(bundle_, fs::perms(0755));
 
     CommandResult r = install(config(endpoint));
     ASSERT_TRUE(r.ok()) << r.message();
     EXPECT_EQ(r.value(), true);
     EXPECT_EQ(slurp(bundle_ / "studio"), "new program");
     EXPECT_EQ(install_folder(), std::vector<std::string>{"Studio"});
+    EXPECT_EQ(fs::status(bundle_).permissions(), fs::perms(0755));
     std::string old_text;
     std::getline(running, old_text);
     EXPECT_EQ(old_text, "old program");
