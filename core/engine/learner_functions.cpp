@@ -18,6 +18,7 @@
 //   scheduleReview          {fsrs?, grade, source?, now} -> fsrs record
 //   roleWeight              {roleScope, personKernel?} -> number
 //   feedbackMultiplier      {negativeFeedback?, now} -> number
+//   offeredRoles            {trackId, locale?} -> [{id, label}] (the person kernel's role choices)
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
 #include "engine/learner_catalog.h"
@@ -183,6 +184,29 @@ void register_learner_functions(FunctionTable& table) {
     if (k != nullptr && k->is_object()) kernel = kernel_from_json(*k, "");
     return Outcome::value(js_number(role_weight(string_or(args, "roleScope"),
                                                 k != nullptr && k->is_object() ? &kernel : nullptr)));
+  });
+
+  table.add("offeredRoles", [](const Json& args) {
+    struct Role {
+      const char* id;
+      const char* zh;
+      const char* en;
+    };
+    static constexpr Role kRoles[] = {{"workplace", "职场协作", "Team Collaboration"},
+                                      {"manager", "带团队管理", "Leading a Team"},
+                                      {"client", "面向客户/业务", "Client & Business"},
+                                      {"partner", "伴侣亲密关系", "Partner & Family"},
+                                      {"parenting", "亲子育儿", "Parenting"}};
+    const std::string track = string_or(args, "trackId");
+    const bool family = track == "communication" || track == "communication-global";
+    const bool chinese = string_or(args, "locale") == "zh-Hans";
+    Json out = Json::array();
+    for (const Role& r : kRoles) {
+      // Partner and parenting roles exist only on the communication tracks.
+      if (!family && (std::string_view(r.id) == "partner" || std::string_view(r.id) == "parenting")) continue;
+      out.push_back(Json{{"id", r.id}, {"label", chinese ? r.zh : r.en}});
+    }
+    return Outcome::value(std::move(out));
   });
 
   table.add("feedbackMultiplier", [](const Json& args) {

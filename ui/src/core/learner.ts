@@ -334,6 +334,10 @@ export const roleWeight = (core: StudioCore, roleScope: string, personKernel: Pe
 export const feedbackMultiplier = (core: StudioCore, negativeFeedback: NegativeFeedbackState | undefined, now: number) =>
   core.value<number>('feedbackMultiplier', { negativeFeedback, now });
 
+/** The roles the learner may pick, in order, labelled for the locale. */
+export const offeredRoles = (core: StudioCore, trackId: string, locale: string) =>
+  core.value<{ id: string; label: string }[]>('offeredRoles', { trackId, locale });
+
 // --- the vault document -----------------------------------------------------------------
 
 export const learnerVaultDefaults = (core: StudioCore, profile: EditionProfile, systemLanguage?: string) =>
