@@ -34,25 +34,26 @@ struct Field {
   const char* text = "";
 };
 
-Json read_record(const Json& raw, const std::vector<Field>& spec);
+// Both readers take the raw value apart: accepted values are moved out of it.
+Json read_record(Json& raw, const std::vector<Field>& spec);
 
-Json read_field(const Json* v, const Field& f, bool& present) {
+Json read_field(Json* v, const Field& f, bool& present) {
   present = true;
   switch (f.kind) {
     case Kind::kText:
-      return is_text(v) ? *v : Json(f.text);
+      return is_text(v) ? std::move(*v) : Json(f.text);
     case Kind::kInt:
       if (v != nullptr && v->is_number_integer()) return *v;
       if (v != nullptr && v->is_number_float() && std::isfinite(v->get<double>()))
         return static_cast<long long>(v->get<double>());
       return static_cast<long long>(f.number);
     case Kind::kNumber:
-      if (v != nullptr && v->is_number() && std::isfinite(v->get<double>())) return *v;
+      if (v != nullptr && v->is_number() && std::isfinite(v->get<double>())) return std::move(*v);
       return f.number;
     case Kind::kBool:
       return (v != nullptr && v->is_boolean()) ? *v : Json(f.number != 0);
     case Kind::kMap:
-      return (v != nullptr && v->is_object()) ? *v : Json::object();
+      return (v != nullptr && v->is_object()) ? std::move(*v) : Json::object();
     case Kind::kWeights: {
       Json out = Json::object();
       if (v != nullptr && v->is_object()) {
@@ -65,29 +66,31 @@ Json read_field(const Json* v, const Field& f, bool& present) {
     case Kind::kTextList: {
       Json out = Json::array();
       if (v != nullptr && v->is_array()) {
-        for (const auto& item : *v) {
-          if (item.is_string()) out.push_back(item);
+        for (auto& item : *v) {
+          if (item.is_string()) out.push_back(std::move(item));
         }
       }
       return out;
     }
     case Kind::kNullableText:
-      return is_text(v) ? *v : Json(nullptr);
+      return is_text(v) ? std::move(*v) : Json(nullptr);
     case Kind::kOptNullableText:
       present = v != nullptr;
-      return is_text(v) ? *v : Json(nullptr);
+      return is_text(v) ? std::move(*v) : Json(nullptr);
     case Kind::kOptText:
       present = is_text(v);
-      return present ? *v : Json();
+      return present ? std::move(*v) : Json();
     case Kind::kOptInt:
       present = v != nullptr && v->is_number() && std::isfinite(v->get<double>());
       return present ? Json(static_cast<long long>(v->get<double>())) : Json();
-    case Kind::kRecord:
-      return read_record(v != nullptr ? *v : Json::object(), *f.children);
+    case Kind::kRecord: {
+      Json empty = Json::object();
+      return read_record(v != nullptr ? *v : empty, *f.children);
+    }
     case Kind::kRecords: {
       Json out = Json::array();
       if (v != nullptr && v->is_array()) {
-        for (const auto& item : *v) {
+        for (auto& item : *v) {
           if (item.is_object()) out.push_back(read_record(item, *f.children));
         }
       }
@@ -97,8 +100,8 @@ Json read_field(const Json* v, const Field& f, bool& present) {
       present = v != nullptr && v->is_array();
       Json out = Json::array();
       if (present) {
-        for (const auto& item : *v) {
-          if (item.is_object()) out.push_back(item);
+        for (auto& item : *v) {
+          if (item.is_object()) out.push_back(std::move(item));
         }
       }
       return out;
@@ -107,11 +110,16 @@ Json read_field(const Json* v, const Field& f, bool& present) {
   return Json();
 }
 
-Json read_record(const Json& raw, const std::vector<Field>& spec) {
+Json read_record(Json& raw, const std::vector<Field>& spec) {
   Json out = Json::object();
   for (const Field& f : spec) {
     bool present = false;
-    Json value = read_field(member(raw, f.key), f, present);
+    Json* v = nullptr;
+    if (raw.is_object()) {
+      auto it = raw.find(f.key);
+      if (it != raw.end()) v = &*it;
+    }
+    Json value = read_field(v, f, present);
     if (present) out[f.key] = std::move(value);
   }
   return out;
@@ -231,7 +239,7 @@ const std::map<std::string, TrackBundle, std::less<>>& builtin_bundles() {
       if (!text) continue;
       auto doc = parse_json(*text);
       if (!doc || !doc->is_object()) continue;
-      out.emplace(id, load_track_bundle(*doc));
+      out.emplace(id, load_track_bundle(std::move(*doc)));
     }
     return out;
   }();
@@ -259,9 +267,10 @@ const std::string& TrackBundle::doc_text() const {
   return *doc_text_;
 }
 
-TrackBundle load_track_bundle(const Json& raw) {
+TrackBundle load_track_bundle(Json raw) {
   TrackBundle bundle;
-  bundle.doc = read_record(raw.is_object() ? raw : Json::object(), kBundleFields);
+  if (!raw.is_object()) raw = Json::object();
+  bundle.doc = read_record(raw, kBundleFields);
   Json& track = bundle.doc["track"];
   if (track["defaultLocale"].get_ref<const std::string&>().empty()) track["defaultLocale"] = "en";
   for (auto& card : bundle.doc["exploreCards"]) {

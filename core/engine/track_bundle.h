@@ -46,8 +46,9 @@ struct TrackBundle {
   mutable std::optional<std::string> doc_text_;
 };
 
-// Reads any JSON value as a bundle; never fails (a non-object is an empty bundle).
-TrackBundle load_track_bundle(const Json& raw);
+// Reads any JSON value as a bundle; never fails (a non-object is an empty
+// bundle). Taken by value: pass an rvalue to have its values moved, not copied.
+TrackBundle load_track_bundle(Json raw);
 
 // The built-in registry: track id → bundle compiled into the core. Only ids
 // whose bundle was present at build time are listed.
