@@ -73,6 +73,9 @@ std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json&
       case ArgType::UInt64:
         if (v->is_number_unsigned()) {
           out.set(arg.key, v->get<unsigned long long>());
+        } else if (v->is_number_integer() && v->get<long long>() >= 0) {
+          // Values built in C++ arrive as signed integers even when non-negative.
+          out.set(arg.key, static_cast<unsigned long long>(v->get<long long>()));
         } else if (v->is_number_integer()) {
           return wrong_type(spec.name, arg.key,
                             "invalid value: integer `" + v->dump() + "`, expected u64");

@@ -119,6 +119,14 @@ class ThreadedRunner : public TaskRunner {
   std::vector<std::thread> threads_;
 };
 
+TEST(CommandRegistry, NonNegativeSignedIntegersAreUnsigned) {
+  // JSON built in C++ holds 5000 as a signed value; text parses it unsigned.
+  auto r = sample_registry().call_blocking(
+      "zv_api_request", Json{{"method", "GET"}, {"url", "u"}, {"headers", Json::object()}, {"timeoutMs", 5000}});
+  ASSERT_TRUE(r.ok()) << r.message();
+  EXPECT_EQ(r.value()["timeoutMs"], 5000u);
+}
+
 TEST(CommandRegistry, WorkerCommandsRunConcurrentlyAndAnswerOnTheMainThread) {
   // Each call waits until both are in flight: they can only finish together.
   std::atomic<int> in_flight{0};
