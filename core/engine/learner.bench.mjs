@@ -104,6 +104,7 @@ const texts = {};
 for (const count of [1000, 10000, 100000]) {
   texts[count] = vaultText(count);
   openVault(texts[count], count);
+  time(explore, 200); // warm-up, not reported
   const e = time(explore, 400);
   const q = time(quiz, 400);
   const u = time(undo, 400);

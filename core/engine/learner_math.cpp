@@ -320,8 +320,10 @@ void update_ability(NodeState& node, const std::vector<AbilityItem>& items, std:
     const double a = item_discrimination(item) * h;
     const double b = item.difficultyIrtB.value_or(0);
     const double p = 1 / (1 + std::exp(-a * (node.mu - b)));
-    const double w = std::max(0.0, item.weight.value_or(1));
-    surprises.push_back({item.weight.value_or(1), score - p, p});
+    // "weight or 1": a missing or zero weight counts as 1, a negative one as 0.
+    const double given = item.weight && *item.weight != 0 ? *item.weight : 1;
+    const double w = std::max(0.0, given);
+    surprises.push_back({given, score - p, p});
     if (!(w > 0)) continue;
     const double k = quiz_kind_weight(item.questionKind);
     information += w * k * a * a * p * (1 - p);

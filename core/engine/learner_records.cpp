@@ -346,6 +346,15 @@ UndoEntry undo_entry_from_json(const Json& j) {
 
 // --- EvidenceLedger -----------------------------------------------------------
 
+LedgerEvent LedgerEvent::from_json(const Json& event, std::string operation_id, double at_ms) {
+  return {event.dump(-1, ' ', false, Json::error_handler_t::replace), std::move(operation_id), at_ms};
+}
+
+Json LedgerEvent::json() const {
+  auto parsed = parse_json(text);
+  return parsed ? std::move(*parsed) : Json::object();
+}
+
 void EvidenceLedger::append(LedgerEvent e) {
   if (!events_.empty() && e.atMs < events_.back().atMs) ordered_ = false;
   events_.push_back(std::move(e));
@@ -443,7 +452,7 @@ Json to_json(const TrackState& t, TrackJsonOptions options) {
   track_fields_before_ledger(t, out);
   if (options.include_ledger) {
     Json ledger = Json::array();
-    for (const auto& e : t.ledger.events()) ledger.push_back(e.event);
+    for (const auto& e : t.ledger.events()) ledger.push_back(e.json());
     out["eventLedger"] = std::move(ledger);
     out["dedupOperationIds"] = text_list_json(t.ledger.dedup_ids());
   }
@@ -463,7 +472,7 @@ void dump_track_state(const TrackState& t, std::string& out) {
   for (const auto& e : t.ledger.events()) {
     if (!first) out += ',';
     first = false;
-    out += e.event.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += e.text;
   }
   out += "],\"dedupOperationIds\":";
   out += text_list_json(t.ledger.dedup_ids()).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -512,7 +521,7 @@ TrackState track_from_json(const Json& j, std::string_view track_id) {
   }
   for (const auto& e : array_or_empty(j, "eventLedger")) {
     if (!e.is_object()) continue;
-    t.ledger.append({e, trim_text(string_or(e, "operationId")), event_time(e).value_or(0)});
+    t.ledger.append(LedgerEvent::from_json(e, trim_text(string_or(e, "operationId")), event_time(e).value_or(0)));
   }
   for (const auto& id : array_or_empty(j, "dedupOperationIds")) {
     if (id.is_string()) t.ledger.add_dedup_id(trim_text(id.get<std::string>()));

@@ -116,15 +116,16 @@ struct UndoEntry {
   bool operator==(const UndoEntry&) const = default;
 };
 
-// One applied evidence event, kept as the JSON it arrived as, with the two
-// values the ledger orders and deduplicates by.
+// One applied evidence event, kept as its compact JSON text (a long ledger is
+// most of a vault: text is a fraction of a parsed tree's memory and is written
+// back as is), with the two values the ledger orders and deduplicates by.
 struct LedgerEvent {
-  Json event;
+  std::string text;
   std::string operationId;  // trimmed
   double atMs = 0;
-  bool operator==(const LedgerEvent& o) const {
-    return operationId == o.operationId && atMs == o.atMs && event == o.event;
-  }
+  static LedgerEvent from_json(const Json& event, std::string operation_id, double at_ms);
+  Json json() const;  // parsed on demand: replays and JSON views
+  bool operator==(const LedgerEvent& o) const = default;
 };
 
 // The applied events plus `dedupOperationIds`, with a hashed index so that

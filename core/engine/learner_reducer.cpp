@@ -465,7 +465,11 @@ void apply_event(const LearnerCatalog& catalog, TrackState& t, const Json& ev,
 }
 
 void ingest_events(const LearnerCatalog& catalog, TrackState& t, std::vector<Json> events, double now) {
-  std::vector<LedgerEvent> incoming;
+  struct Incoming {
+    Json event;
+    LedgerEvent entry;
+  };
+  std::vector<Incoming> incoming;
   std::unordered_set<std::string> batch_ids;
   for (auto& ev : events) {
     if (!ev.is_object()) continue;
@@ -477,24 +481,26 @@ void ingest_events(const LearnerCatalog& catalog, TrackState& t, std::vector<Jso
       ev["createdAt"] = format_iso_ms(now);
       at = event_time(ev);
     }
-    incoming.push_back({std::move(ev), std::move(id), *at});
+    LedgerEvent entry = LedgerEvent::from_json(ev, std::move(id), *at);
+    incoming.push_back({std::move(ev), std::move(entry)});
   }
   if (incoming.empty()) return;
-  std::stable_sort(incoming.begin(), incoming.end(), earlier);
+  std::stable_sort(incoming.begin(), incoming.end(),
+                   [](const Incoming& a, const Incoming& b) { return earlier(a.entry, b.entry); });
 
-  if (incoming.front().atMs >= t.maxEventAtMs) {
-    for (auto& e : incoming) {
-      t.ledger.add_dedup_id(e.operationId);
-      apply_event(catalog, t, e.event, e.operationId, e.atMs);
-      t.maxEventAtMs = std::max(t.maxEventAtMs, e.atMs);
-      t.ledger.append(std::move(e));
+  if (incoming.front().entry.atMs >= t.maxEventAtMs) {
+    for (auto& in : incoming) {
+      t.ledger.add_dedup_id(in.entry.operationId);
+      apply_event(catalog, t, in.event, in.entry.operationId, in.entry.atMs);
+      t.maxEventAtMs = std::max(t.maxEventAtMs, in.entry.atMs);
+      t.ledger.append(std::move(in.entry));
     }
     return;
   }
 
   // An event arrived out of order: rebuild from the whole ledger in time order.
   std::vector<LedgerEvent> all = t.ledger.take_events();
-  all.insert(all.end(), std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()));
+  for (auto& in : incoming) all.push_back(std::move(in.entry));
   std::stable_sort(all.begin(), all.end(), earlier);
   TrackState rebuilt = fresh_track_state(t.trackId);
   rebuilt.currentActIndex = t.currentActIndex;
@@ -505,7 +511,7 @@ void ingest_events(const LearnerCatalog& catalog, TrackState& t, std::vector<Jso
   for (auto& e : all) {
     if (e.operationId.empty() || rebuilt.ledger.seen(e.operationId)) continue;
     rebuilt.ledger.add_dedup_id(e.operationId);
-    apply_event(catalog, rebuilt, e.event, e.operationId, e.atMs);
+    apply_event(catalog, rebuilt, e.json(), e.operationId, e.atMs);
     rebuilt.maxEventAtMs = e.atMs;
     rebuilt.ledger.append(std::move(e));
   }

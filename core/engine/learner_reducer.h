@@ -32,7 +32,10 @@ struct UndoResult {
 };
 UndoResult undo_last_card(TrackState& track, double now, bool prune_ledger);
 
-// Takes a card's contribution back out of the state (see the reducer notes).
+// Takes a card's contribution back out of the state: the card leaves the
+// contributions, the seen cards and the undo stack; a non-zero contribution is
+// removed from its node, belief-tag and style slots. Optionally the act count
+// drops by one and the card's operation leaves the ledger.
 void remove_card_contribution(TrackState& track, std::string_view card_id, double now,
                               bool decrement_act_count, bool prune_ledger);
 

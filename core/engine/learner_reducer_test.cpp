@@ -109,7 +109,7 @@ TEST_P(ReducerProperties, IncrementalEqualsReplayAndArrivalOrderDoesNotMatter) {
 
   TrackState replayed = fresh_track_state("communication");
   std::vector<Json> ledger;
-  for (const auto& e : incremental.ledger.events()) ledger.push_back(e.event);
+  for (const auto& e : incremental.ledger.events()) ledger.push_back(e.json());
   ingest_events(catalog, replayed, ledger, 0);
   EXPECT_TRUE(replayed == incremental) << "replay differs for seed " << GetParam();
 

@@ -42,9 +42,8 @@ TrackState track_from_stored(Json&& stored, const std::string& id) {
   TrackState t = track_from_json(stored, id);
   for (auto& e : ledger) {
     if (!e.is_object()) continue;
-    std::string op = trim_text(string_or(e, "operationId"));
-    const double at = event_time(e).value_or(0);
-    t.ledger.append({std::move(e), std::move(op), at});
+    t.ledger.append(LedgerEvent::from_json(e, trim_text(string_or(e, "operationId")), event_time(e).value_or(0)));
+    e = nullptr;  // release the parsed event as soon as its text is kept
   }
   return t;
 }
