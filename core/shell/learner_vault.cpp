@@ -2,6 +2,7 @@
 
 #include "client/edition_profile.h"
 #include "engine/learner_reducer.h"
+#include "shell/vault_text_reader.h"
 
 #include <cmath>
 
@@ -96,13 +97,11 @@ Json learner_vault_defaults(const Json& profile, std::string_view system_languag
   return d;
 }
 
-Json merge_learner_vault(const Json& profile, std::optional<std::string_view> stored_text,
-                         std::string_view current_language) {
-  Json doc = learner_vault_defaults(profile);
-  if (!stored_text) return doc;
-  std::optional<Json> stored = parse_json(*stored_text);
-  if (!stored || !stored->is_object()) return doc;
+namespace {
 
+Json merge_parsed_vault(const Json& profile, std::optional<Json> stored, std::string_view current_language) {
+  Json doc = learner_vault_defaults(profile);
+  if (!stored || !stored->is_object()) return doc;
   const Json defaults = doc;
   std::optional<std::string> stored_track, stored_language;
   for (auto it = stored->begin(); it != stored->end(); ++it) {
@@ -137,6 +136,14 @@ Json merge_learner_vault(const Json& profile, std::optional<std::string_view> st
   return doc;
 }
 
+}  // namespace
+
+Json merge_learner_vault(const Json& profile, std::optional<std::string_view> stored_text,
+                         std::string_view current_language) {
+  if (!stored_text) return learner_vault_defaults(profile);
+  return merge_parsed_vault(profile, parse_json(*stored_text), current_language);
+}
+
 // --- EvidenceQueue ------------------------------------------------------------
 
 bool EvidenceQueue::push(Json event) {
@@ -153,7 +160,17 @@ void EvidenceQueue::clear() {
 
 // --- LearnerVault ---------------------------------------------------------------
 
-LearnerVault LearnerVault::from_document(Json doc) {
+LearnerVault LearnerVault::from_document(Json doc) { return build(std::move(doc), nullptr); }
+
+LearnerVault LearnerVault::load(const Json& profile, std::optional<std::string_view> stored_text,
+                                std::string_view current_language) {
+  if (!stored_text) return from_document(learner_vault_defaults(profile));
+  std::optional<VaultText> read = read_vault_text(*stored_text);
+  if (!read) return from_document(learner_vault_defaults(profile));
+  return build(merge_parsed_vault(profile, std::move(read->doc), current_language), &read->ledgers);
+}
+
+LearnerVault LearnerVault::build(Json doc, std::unordered_map<std::string, std::vector<LedgerEvent>>* ledgers) {
   LearnerVault v;
   if (!doc.is_object()) doc = Json::object();
   Json states = Json::object();
@@ -172,7 +189,13 @@ LearnerVault LearnerVault::from_document(Json doc) {
   }
   for (auto it = states.begin(); it != states.end(); ++it) {
     if (!it->is_object()) continue;
-    v.tracks_.set(it.key(), track_from_stored(std::move(it.value()), it.key()));
+    TrackState track = track_from_stored(std::move(it.value()), it.key());
+    if (ledgers != nullptr) {
+      if (auto found = ledgers->find(it.key()); found != ledgers->end()) {
+        for (auto& e : found->second) track.ledger.append(std::move(e));
+      }
+    }
+    v.tracks_.set(it.key(), std::move(track));
   }
   for (auto& e : queue) {
     if (e.is_object()) v.queue_.push(std::move(e));

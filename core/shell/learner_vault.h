@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,6 +48,10 @@ class LearnerVault {
  public:
   // Takes a merged document (see merge_learner_vault).
   static LearnerVault from_document(Json doc);
+  // Merges stored text over the defaults like merge_learner_vault, reading
+  // the evidence ledgers straight to text (the path for large vaults).
+  static LearnerVault load(const Json& profile, std::optional<std::string_view> stored_text,
+                           std::string_view current_language);
 
   const Json& doc() const { return doc_; }
   // A plain key of the document (not the two typed ones); null when absent.
@@ -72,6 +77,9 @@ class LearnerVault {
   Json to_json(bool include_ledgers = true) const;
 
  private:
+  // `ledgers`: events read straight to text, by track id (see vault_text_reader.h).
+  static LearnerVault build(Json doc, std::unordered_map<std::string, std::vector<LedgerEvent>>* ledgers);
+
   Json doc_ = Json::object();  // typed keys hold null placeholders (key order)
   OrderedMap<TrackState> tracks_;
   EvidenceQueue queue_;

@@ -76,7 +76,7 @@ const LearnerCatalog& Studio::catalog(std::string_view track_id) const {
 
 void Studio::load_vault(std::string account_key, std::optional<std::string_view> stored_text) {
   const std::string current_language = string_or(vault_.doc(), "preferredLanguage");
-  vault_ = LearnerVault::from_document(merge_learner_vault(profile_, stored_text, current_language));
+  vault_ = LearnerVault::load(profile_, stored_text, current_language);
   account_key_ = std::move(account_key);
   loaded_ = true;
   changed();

@@ -1,0 +1,62 @@
+// The one-pass reader of stored vault text must give exactly what parsing the
+// whole text into a tree gives, whatever the ledgers hold.
+#include "shell/learner_vault.h"
+#include "shell/vault_text_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace studio {
+namespace {
+
+const Json kProfile = Json{{"editionId", "wexo-cn"},
+                           {"trackMode", {{"kind", "locked"}, {"lockedTrack", "communication"}}},
+                           {"localePolicy", {{"kind", "locked"}, {"fixedLocale", "zh-Hans"}}}};
+
+TEST(VaultTextReader, MatchesTheTreeReaderOnOddLedgers) {
+  const char* cases[] = {
+      // nested values, escapes, floats, unsigned and negative numbers
+      R"({"v3TrackStates":{"communication":{"trackId":"communication","eventLedger":[
+         {"operationId":" op-1 ","eventKind":"quiz_batch","createdAt":"2026-01-01T00:00:00.000Z",
+          "quizAnswers":[{"questionId":"q\"1\u00e9","selectedOptionIds":["a",[],{}]}],"x":1.50,"y":-3,"z":18446744073709551615,
+          "t":true,"f":false,"n":null,"zh":"结营 😀"},
+         7, "stray", [1, {"a":2}], {"operationId":"op-2","createdAt":"later","nested":{"operationId":"inner"}}],
+       "dedupOperationIds":["op-1"]}},"swipes":[]})",
+      // other tracks, a ledger that is not an array, ledgers elsewhere in the document
+      R"({"campDrafts":{"a":{"eventLedger":[{"operationId":"no"}]}},"v3TrackStates":{"t1":{"eventLedger":{}},
+         "t2":{"eventLedger":[{"operationId":"b","createdAt":"2026-01-02"}]},"t3":5}})",
+      // v3TrackStates of the wrong type, and a repeated track key
+      R"({"v3TrackStates":[{"eventLedger":[{"operationId":"x"}]}]})",
+      R"({"v3TrackStates":{"t":{"eventLedger":[{"operationId":"old"}]},"t":{"eventLedger":[{"operationId":"new"}]}}})",
+      R"({})",
+  };
+  for (const char* text : cases) {
+    const std::string via_tree =
+        LearnerVault::from_document(merge_learner_vault(kProfile, std::string_view(text), "")).serialize();
+    const std::string via_reader = LearnerVault::load(kProfile, std::string_view(text), "").serialize();
+    EXPECT_EQ(via_reader, via_tree) << text;
+  }
+}
+
+TEST(VaultTextReader, RejectsWhatTheParserRejects) {
+  for (const char* text : {"{", "", "{\"v3TrackStates\":{\"t\":{\"eventLedger\":[{\"a\":}]}}}", "{} trailing"}) {
+    EXPECT_FALSE(read_vault_text(text).has_value()) << text;
+    EXPECT_EQ(LearnerVault::load(kProfile, std::string_view(text), "").serialize(),
+              LearnerVault::from_document(learner_vault_defaults(kProfile)).serialize());
+  }
+}
+
+TEST(VaultTextReader, IndexesEachEventByItsTrimmedIdAndTime) {
+  auto read = read_vault_text(
+      R"({"v3TrackStates":{"t":{"eventLedger":[{"operationId":" a ","createdAt":"2026-01-01T00:00:01.000Z"},{"createdAt":5}]}}})");
+  ASSERT_TRUE(read.has_value());
+  const auto& events = read->ledgers["t"];
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].operationId, "a");
+  EXPECT_EQ(events[0].atMs, 1767225601000.0);
+  EXPECT_EQ(events[1].operationId, "");
+  EXPECT_EQ(events[1].atMs, 0);
+  EXPECT_EQ(events[1].text, R"({"createdAt":5})");
+}
+
+}  // namespace
+}  // namespace studio
