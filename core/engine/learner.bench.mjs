@@ -104,7 +104,8 @@ const texts = {};
 for (const count of [1000, 10000, 100000]) {
   texts[count] = vaultText(count);
   openVault(texts[count], count);
-  time(explore, 200); // warm-up, not reported
+  // Warm-up, not reported: lets the engine finish optimising the module.
+  for (const op of [explore, quiz, undo]) time(op, count === 1000 ? 1500 : 100);
   const e = time(explore, 400);
   const q = time(quiz, 400);
   const u = time(undo, 400);
