@@ -1,5 +1,6 @@
 #include "engine/iso_time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -102,7 +103,9 @@ std::optional<double> parse_iso_ms(std::string_view s) {
 }
 
 std::string format_iso_ms(double epoch_ms) {
+  // The UI's Date covers +-8.64e15 ms; beyond it the conversion would be undefined.
   if (!std::isfinite(epoch_ms)) epoch_ms = 0;
+  epoch_ms = std::clamp(epoch_ms, -8.64e15, 8.64e15);
   const long long total = static_cast<long long>(std::floor(epoch_ms));
   long long days = total / 86400000;
   long long rest = total % 86400000;

@@ -24,6 +24,8 @@
 #include "engine/learner_catalog.h"
 #include "engine/learner_reducer.h"
 
+#include <algorithm>
+
 namespace studio {
 namespace {
 
@@ -173,8 +175,8 @@ void register_learner_functions(FunctionTable& table) {
 
   table.add("scheduleReview", [](const Json& args) {
     NodeState holder = node_from_json(Json{{"fsrs", object_or_empty(args, "fsrs")}}, "");
-    FsrsState next = schedule_review(holder.fsrs, static_cast<int>(integer_or(args, "grade", 3)),
-                                     string_or(args, "source", "quiz"), number_or(args, "now", 0));
+    const int grade = static_cast<int>(std::clamp<long long>(saturated_integer(number_or(args, "grade", 3)), 1, 4));
+    FsrsState next = schedule_review(holder.fsrs, grade, string_or(args, "source", "quiz"), number_or(args, "now", 0));
     return Outcome::value(fsrs_json(next));
   });
 

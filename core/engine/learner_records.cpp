@@ -50,7 +50,7 @@ std::optional<std::string> text_or_null(const Json& j, std::string_view key) {
 }
 
 long long count_or(const Json& j, std::string_view key, long long fallback) {
-  return std::max<long long>(0, integer_or(j, key, fallback));
+  return std::max<long long>(0, saturated_integer(number_or(j, key, static_cast<double>(fallback))));
 }
 
 std::vector<std::string> text_list(const Json& j, std::string_view key) {
@@ -106,7 +106,7 @@ OrderedMap<long long> count_map_from(const Json& j, std::string_view key) {
   return map_from<long long>(j, key, [](const Json& v) -> std::optional<long long> {
     auto d = finite(v);
     if (!d) return std::nullopt;
-    return std::max<long long>(0, static_cast<long long>(*d));
+    return std::max<long long>(0, saturated_integer(*d));
   });
 }
 
@@ -118,6 +118,12 @@ Json js_number(double v) {
     return Json(static_cast<long long>(v));
   }
   return Json(v);
+}
+
+long long saturated_integer(double v) {
+  constexpr double kLimit = 9007199254740991.0;
+  if (!std::isfinite(v)) return 0;
+  return static_cast<long long>(std::clamp(std::trunc(v), -kLimit, kLimit));
 }
 
 std::optional<double> optional_number(const Json& obj, std::string_view key) {

@@ -197,6 +197,9 @@ struct PersonKernel {
 
 // JSON number as the UI writes it: integral values without a fraction.
 Json js_number(double v);
+// A whole number of a double, saturated to the range JSON numbers keep exactly
+// (converting a larger double to an integer would be undefined).
+long long saturated_integer(double v);
 std::optional<double> optional_number(const Json& obj, std::string_view key);
 std::string trim_text(std::string_view s);
 

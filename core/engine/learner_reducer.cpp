@@ -276,7 +276,7 @@ void apply_quiz_batch(const LearnerCatalog& catalog, TrackState& t, const Json& 
     if (node_id == event_node && feel) node.confidence = override_slot(node.confidence, *feel, now);
   }
   if (scene == "camp_retest") {
-    t.snapshots.push_back(track_snapshot(t, "snap-post-" + std::to_string(static_cast<long long>(now)),
+    t.snapshots.push_back(track_snapshot(t, "snap-post-" + std::to_string(saturated_integer(now)),
                                          "结营复测快照", "post_camp", std::nullopt,
                                          string_or(ev, "createdAt", format_iso_ms(now))));
   }

@@ -196,7 +196,7 @@ OpResult Studio::submit_quiz_batch(const Json& args) {
   if (auto err = missing_identity(args, "submitQuizBatchV3")) return OpResult::failure(*err);
   const double now = number_or(args, "now", 0);
   Json ev = base_event("quiz_batch", args, string_or(args, "nodeId"));
-  ev["sessionId"] = "quiz-" + std::to_string(static_cast<long long>(now));
+  ev["sessionId"] = "quiz-" + std::to_string(saturated_integer(now));
   std::string scene = string_or(args, "scene");
   ev["quizScene"] = scene.empty() ? "diagnostic" : scene;
   ev["quizAnswers"] = std::move(clean);
