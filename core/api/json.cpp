@@ -1,5 +1,7 @@
 #include "api/json.h"
 
+#include <limits>
+
 namespace studio {
 
 std::optional<Json> parse_json(std::string_view text) {
@@ -35,9 +37,19 @@ double number_or(const Json& obj, std::string_view key, double fallback) {
 long long integer_or(const Json& obj, std::string_view key, long long fallback) {
   const Json* v = member(obj, key);
   if (v == nullptr || !v->is_number()) return fallback;
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  if (v->is_number_unsigned()) {
+    const auto u = v->get<unsigned long long>();
+    return u > static_cast<unsigned long long>(kMax) ? kMax : static_cast<long long>(u);
+  }
   if (v->is_number_integer()) return v->get<long long>();
-  double d = v->get<double>();
-  return std::isfinite(d) ? static_cast<long long>(d) : fallback;
+  const double d = v->get<double>();
+  if (!std::isfinite(d)) return fallback;
+  // Out-of-range conversions are undefined; saturate instead.
+  if (d >= 9.2233720368547758e18) return kMax;
+  if (d <= -9.2233720368547758e18) return kMin;
+  return static_cast<long long>(d);
 }
 
 bool bool_or(const Json& obj, std::string_view key, bool fallback) {
