@@ -1,9 +1,12 @@
 import { defineConfig } from 'vitest/config';
-import react from '@vitejs/plugin-react';
 
+// JSX is compiled by esbuild with React's automatic runtime; no framework
+// plugin is needed for a production build or for tests.
 export default defineConfig({
-  plugins: [react()],
   base: '/',
+  esbuild: {
+    jsx: 'automatic',
+  },
   build: {
     outDir: 'dist',
     emptyOutDir: true,
