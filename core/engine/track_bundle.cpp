@@ -3,6 +3,8 @@
 #include "api/embedded_content.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace studio {
@@ -37,16 +39,33 @@ struct Field {
 // Both readers take the raw value apart: accepted values are moved out of it.
 Json read_record(Json& raw, const std::vector<Field>& spec);
 
+// A finite number as a signed integer, truncated and saturated at the ends of
+// the range (an out-of-range conversion would be undefined).
+long long saturated_integer(const Json& v) {
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  constexpr long long kMin = std::numeric_limits<long long>::min();
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<unsigned long long>();
+    return u > static_cast<unsigned long long>(kMax) ? kMax : static_cast<long long>(u);
+  }
+  if (v.is_number_integer()) return v.get<long long>();
+  const double d = v.get<double>();
+  if (d >= 9.2233720368547758e18) return kMax;
+  if (d <= -9.2233720368547758e18) return kMin;
+  return static_cast<long long>(d);
+}
+
+bool is_finite_number(const Json* v) {
+  return v != nullptr && v->is_number() && (!v->is_number_float() || std::isfinite(v->get<double>()));
+}
+
 Json read_field(Json* v, const Field& f, bool& present) {
   present = true;
   switch (f.kind) {
     case Kind::kText:
       return is_text(v) ? std::move(*v) : Json(f.text);
     case Kind::kInt:
-      if (v != nullptr && v->is_number_integer()) return *v;
-      if (v != nullptr && v->is_number_float() && std::isfinite(v->get<double>()))
-        return static_cast<long long>(v->get<double>());
-      return static_cast<long long>(f.number);
+      return is_finite_number(v) ? saturated_integer(*v) : static_cast<long long>(f.number);
     case Kind::kNumber:
       if (v != nullptr && v->is_number() && std::isfinite(v->get<double>())) return std::move(*v);
       return f.number;
@@ -81,8 +100,8 @@ Json read_field(Json* v, const Field& f, bool& present) {
       present = is_text(v);
       return present ? std::move(*v) : Json();
     case Kind::kOptInt:
-      present = v != nullptr && v->is_number() && std::isfinite(v->get<double>());
-      return present ? Json(static_cast<long long>(v->get<double>())) : Json();
+      present = is_finite_number(v);
+      return present ? Json(saturated_integer(*v)) : Json();
     case Kind::kRecord: {
       Json empty = Json::object();
       return read_record(v != nullptr ? *v : empty, *f.children);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace studio {
 namespace {
@@ -172,7 +173,11 @@ std::optional<std::int64_t> read_time(const Json& value, int timezone_offset) {
 
 std::string pad2(double value) {
   if (!std::isfinite(value)) return "00";
-  const long long n = static_cast<long long>(std::trunc(value));
+  // Saturate: converting a double beyond the integer range is undefined.
+  const double t = std::trunc(value);
+  const long long n = t >= 9.2233720368547758e18    ? std::numeric_limits<long long>::max()
+                      : t <= -9.2233720368547758e18 ? std::numeric_limits<long long>::min()
+                                                    : static_cast<long long>(t);
   std::string s = std::to_string(n);
   return s.size() < 2 ? "0" + s : s;
 }
@@ -218,9 +223,12 @@ std::string shortcut_label(std::string_view key, bool shift, bool is_mac) {
 }
 
 std::string format_amount(double amount, std::string_view currency) {
-  if (!std::isfinite(amount)) amount = 0;
-  char buf[64];
-  if (currency == "CNY" || currency == "¥" || currency == "RMB") {
+  // Nothing that shows as zero is shown as "-0".
+  if (!std::isfinite(amount) || std::fabs(amount) < 0.005) amount = 0;
+  // Room for any finite double with two decimals (at most 309 integer digits).
+  char buf[400];
+  // An amount without a currency is in yuan.
+  if (currency.empty() || currency == "CNY" || currency == "¥" || currency == "RMB") {
     const double cents = std::round(amount * 100);
     if (std::fmod(cents, 100) == 0) {
       std::snprintf(buf, sizeof buf, "¥%.0f", cents / 100);

@@ -37,7 +37,8 @@ std::string date_plus_days(const Json& value, std::int64_t now_ms, long long day
                            int timezone_offset);
 // "⌘K" / "⌘⇧K" on a Mac, "Ctrl+K" / "Ctrl+Shift+K" elsewhere.
 std::string shortcut_label(std::string_view key, bool shift, bool is_mac);
-// "¥99" / "¥99.50" for yuan, "{currency} {amount}" with two decimals otherwise.
+// "¥99" / "¥99.50" for yuan (currency "CNY" or none), "{currency} {amount}"
+// with two decimals otherwise.
 std::string format_amount(double amount, std::string_view currency);
 
 }  // namespace studio

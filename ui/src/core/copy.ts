@@ -69,5 +69,6 @@ export const datePlusDays = (core: StudioCore, value: TimeValue, days: number, n
 export const shortcutLabel = (core: StudioCore, key: string, isMac: boolean, shift = false) =>
   core.value<string>('shortcutLabel', { key, isMac, shift });
 
-export const formatAmount = (core: StudioCore, amount: number, currency: string) =>
+/** "¥" for "CNY" or no currency, else "{currency} {amount}". */
+export const formatAmount = (core: StudioCore, amount: number, currency = '') =>
   core.value<string>('formatAmount', { amount, currency });
