@@ -59,13 +59,39 @@ for (const locale of ['ja', 'es', 'de']) {
   });
 }
 
+// Every ja, es and de value that is fixed rather than left to translation.
 test('documented values of the translated locales', () => {
   const cases = [
-    ['ja', 'navDiscover', '探索と成長マップ'],
-    ['es', 'markDayShippedBtn', 'Entregar Trabajo del Día'],
-    ['de', 'campDayLocked', 'Dieser Tag ist noch nicht freigeschaltet.'],
-    ['ja', 'passBannerTitle', 'Zentrova Pro 年間パス'],
-    ['de', 'spectrumStops', ['Häufig blockiert', 'Spürbare Mühe', 'Situationsabhängig', 'Souverän', 'Mühelos sicher']],
+    ["ja", "navDiscover", "探索と成長マップ"],
+    ["es", "navDiscover", "Explorar y Mapa"],
+    ["de", "navDiscover", "Entdecken & Lernkarte"],
+    ["ja", "navSprint", "今日の成長"],
+    ["es", "navSprint", "Crecimiento Diario"],
+    ["de", "navSprint", "Tägliches Wachstum"],
+    ["ja", "navCamps", "ブートキャンプ"],
+    ["es", "navCamps", "Bootcamps"],
+    ["de", "navCamps", "Bootcamps"],
+    ["ja", "navVault", "成長アーカイブと設定"],
+    ["es", "navVault", "Archivo y Ajustes"],
+    ["de", "navVault", "Archiv & Einstellungen"],
+    ["ja", "cmdPalettePlaceholder", "ワークスペース、キャンプ、サブトピックへ移動…"],
+    ["es", "cmdPalettePlaceholder", "Ir a espacio, bootcamp o calibración de nodo…"],
+    ["de", "cmdPalettePlaceholder", "Zu Bereich, Bootcamp oder Knoten-Kalibrierung springen…"],
+    ["ja", "markDayShippedBtn", "本日の成果物を提出・保存"],
+    ["es", "markDayShippedBtn", "Entregar Trabajo del Día"],
+    ["de", "markDayShippedBtn", "Tagesergebnis abschließen"],
+    ["ja", "campDayLocked", "この日のレッスンはまだ解放されていません。"],
+    ["es", "campDayLocked", "Este día aún no está desbloqueado."],
+    ["de", "campDayLocked", "Dieser Tag ist noch nicht freigeschaltet."],
+    ["ja", "passBannerTitle", "Zentrova Pro 年間パス"],
+    ["es", "passBannerTitle", "Pase Anual Zentrova Pro"],
+    ["de", "passBannerTitle", "Zentrova Pro Jahrespass"],
+    ["ja", "closeBtn", "閉じる"],
+    ["es", "closeBtn", "Cerrar"],
+    ["de", "closeBtn", "Schließen"],
+    ["ja", "spectrumStops", ["よく詰まる", "少し負荷がある", "状況次第", "安定して対応", "余裕を持って対応"]],
+    ["es", "spectrumStops", ["Me atasco", "Cuesta esfuerzo", "Según el caso", "Respuesta sólida", "Con soltura"]],
+    ["de", "spectrumStops", ["Häufig blockiert", "Spürbare Mühe", "Situationsabhängig", "Souverän", "Mühelos sicher"]],
   ];
   for (const [locale, key, value] of cases) assert.deepEqual(table[locale][key], value, `${locale} ${key}`);
 });
