@@ -1,5 +1,6 @@
 #include "stores/session_store.h"
 
+#include "net/json_depth.h"
 #include "stores/private_files.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ std::string encode_token_secret(const KeychainTokenSecret& secret) {
 }
 
 std::optional<KeychainTokenSecret> decode_token_secret(std::string_view text) {
+  if (json_nesting_exceeds(text)) return std::nullopt;
   auto value = nlohmann::json::parse(text, nullptr, false);
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   KeychainTokenSecret secret;
@@ -112,6 +114,7 @@ std::optional<KeychainTokenSecret> decode_token_secret(std::string_view text) {
 
 std::variant<SplitSession, std::string> split_session_tokens(std::string_view text) {
   SplitSession split;
+  if (json_nesting_exceeds(text)) return std::string("Invalid session JSON: nesting too deep");
   try {
     split.metadata = nlohmann::json::parse(text);
   } catch (const std::exception& e) {

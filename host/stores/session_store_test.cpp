@@ -15,6 +15,7 @@ constexpr const char* L = "com.zentrovaai.studio.credentials";
 using Items = std::map<FakeKeychain::Key, std::string>;
 
 TEST(SplitSessionTokens, TakesOutTrimmedTokensAndSortsTheRest) {
+  const std::string deep_payload = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
   struct Case {
     const char* text;
     const char* metadata;  // empty: fails with `error` (as a prefix)
@@ -31,6 +32,8 @@ TEST(SplitSessionTokens, TakesOutTrimmedTokensAndSortsTheRest) {
       {"null", "", {}, {}, "Session payload must be a JSON object"},
       {"not json", "", {}, {}, "Invalid session JSON: "},
       {"{\"a\":1", "", {}, {}, "Invalid session JSON: "},
+      // Nesting deep enough to exhaust the stack in the JSON library is refused.
+      {deep_payload.c_str(), "", {}, {}, "Invalid session JSON: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -3,6 +3,7 @@
 #include "app/app_identity.h"
 #include "client/edition_endpoints.h"
 #include "net/api_proxy.h"
+#include "net/json_depth.h"
 #include "net/http_client.h"
 #include "update/update_config.h"
 #include "update/version.h"
@@ -146,6 +147,7 @@ CommandResult check_desktop_update(std::string_view config_url, Flavour flavour)
   }
   if (oversized) return CommandResult::failure("Invalid release-config JSON: the file is too large");
   if (!outcome.ok) return CommandResult::failure("Invalid release-config JSON: " + outcome.error);
+  if (json_nesting_exceeds(body)) return CommandResult::failure("Invalid release-config JSON: nesting too deep");
   Json config;
   try {
     config = Json::parse(body);

@@ -135,6 +135,7 @@ TEST_F(DesktopUpdateServer, ReportsBadFilesAndStatuses) {
       {publish("rc-array.json", R"([1,2,3])"), "Missing desktopDownloads.macosUniversal in release-config"},
       {publish("rc-broken.json", R"({"desktopDownloads":)"), "Invalid release-config JSON: "},
       {publish("rc-empty.json", ""), "Invalid release-config JSON: "},
+      {publish("rc-deep.json", std::string(300000, '[') + std::string(300000, ']')), "Invalid release-config JSON: "},
       {"/status/404", "Update config returned HTTP 404"},
       {"/status/500", "Update config returned HTTP 500"},
       {"/redirect?to=https://api.wexo.cn/x", "Failed to reach update config: error following redirect"},

@@ -5,6 +5,7 @@
 #include "net/allow_list.h"
 #include "net/api_proxy.h"
 #include "net/http_client.h"
+#include "net/json_depth.h"
 #include "update/minisign.h"
 #include "update/release_config.h"
 #include "update/update_config.h"
@@ -111,7 +112,9 @@ unsigned long long saturating_add(unsigned long long a, unsigned long long b) {
 std::string read_marker_identifier(const fs::path& dir) {
   std::ifstream in(dir / update_config::kBundleMarker);
   if (!in) return {};
-  Json marker = Json::parse(in, nullptr, false);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (json_nesting_exceeds(text)) return {};
+  Json marker = Json::parse(text, nullptr, false);
   if (!marker.is_object()) return {};
   return optional_text(marker, "identifier").value_or("");
 }
@@ -148,6 +151,7 @@ UpdaterConfig default_updater_config() {
 
 ManifestCheck read_manifest(std::string_view body, std::string_view platform_key,
                             std::string_view current_version) {
+  if (json_nesting_exceeds(body)) return std::string("the update manifest is nested too deeply");
   Json manifest = Json::parse(body, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) {
     return std::string("the update manifest is not a JSON object");

@@ -234,6 +234,8 @@ TEST_F(Updater, CheckFailuresCarryTheirPrefix) {
   std::ofstream(server.files_dir() / "m-mac-linux-x86_64.json")
       << R"({"version":"1.3.0","platforms":{"darwin-aarch64":{"url":"https://www.wexo.cn/x","signature":"s"}}})";
   std::ofstream(server.files_dir() / "m-junk-linux-x86_64.json") << "<html>";
+  std::ofstream(server.files_dir() / "m-deep-linux-x86_64.json")
+      << std::string(300000, '[') << std::string(300000, ']');
   UpdaterConfig bad_key = config(server.url("www.wexo.cn", "/status/204"));
   bad_key.public_key = "not a key";
   UpdaterConfig http_endpoint = config("http://www.wexo.cn/latest.json");
@@ -247,6 +249,8 @@ TEST_F(Updater, CheckFailuresCarryTheirPrefix) {
        "Update check failed: the platform `linux-x86_64` was not found on the response `platforms` object"},
       {config(server.url("www.wexo.cn", "/files/m-junk-{{target}}-{{arch}}.json")),
        "Update check failed: the update manifest is not a JSON object"},
+      {config(server.url("www.wexo.cn", "/files/m-deep-{{target}}-{{arch}}.json")),
+       "Update check failed: the update manifest is nested too deeply"},
       {bad_key, "Updater unavailable: invalid updater public key: invalid public key: invalid encoding"},
       {http_endpoint,
        "Updater unavailable: the update endpoint http://www.wexo.cn/latest.json does not use the `https` protocol"},
