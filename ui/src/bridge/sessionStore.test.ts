@@ -43,6 +43,16 @@ describe('splitting and joining, as the host does', () => {
     const joined = joinSessionTokens({ z: 1, '😀': 2, 'ｚ': 3, A: { d: 1, c: 2 } }, { refreshToken: 'r' });
     expect(joined).toBe('{"A":{"c":2,"d":1},"refreshToken":"r","z":1,"ｚ":3,"😀":2}');
   });
+
+  it.each([
+    // Integer-like keys sort as text, as the host sorts them.
+    ['{"9":1,"10":2,"a":[{"2":0,"11":0}]}', '{"10":2,"9":1,"a":[{"11":0,"2":0}]}'],
+    // "__proto__" is an ordinary key of the document.
+    ['{"__proto__":{"x":1},"id":"u"}', '{"__proto__":{"x":1},"id":"u"}'],
+  ])('keeps every key of %s in the host order', (text, expected) => {
+    const split = splitSessionTokens(text);
+    expect(joinSessionTokens(split.metadata, split.tokens)).toBe(expected);
+  });
 });
 
 describe('inside the host', () => {

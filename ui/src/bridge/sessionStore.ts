@@ -20,8 +20,6 @@ export interface SplitSession {
   hasTokens: boolean;
 }
 
-type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
-
 /** Code-point order, as the host sorts keys (not UTF-16 unit order). */
 function compareCodePoints(a: string, b: string): number {
   const x = Array.from(a);
@@ -33,14 +31,22 @@ function compareCodePoints(a: string, b: string): number {
   return x.length - y.length;
 }
 
-function sortKeysDeep(value: JsonValue): JsonValue {
-  if (Array.isArray(value)) return value.map(sortKeysDeep);
+/**
+ * Compact JSON with object keys in ascending code-point order at every level.
+ * Written out by hand: a JS object would list integer-like keys ("9", "10")
+ * first and treat "__proto__" as its prototype, so it cannot hold that order.
+ */
+function sortedJson(value: unknown): string {
+  if (Array.isArray(value)) return `[${value.map((item) => sortedJson(item ?? null)).join(',')}]`;
   if (value !== null && typeof value === 'object') {
-    const out: { [key: string]: JsonValue } = {};
-    for (const key of Object.keys(value).sort(compareCodePoints)) out[key] = sortKeysDeep(value[key]);
-    return out;
+    const record = value as Record<string, unknown>;
+    const members = Object.keys(record)
+      .sort(compareCodePoints)
+      .filter((key) => record[key] !== undefined)
+      .map((key) => `${JSON.stringify(key)}:${sortedJson(record[key])}`);
+    return `{${members.join(',')}}`;
   }
-  return value;
+  return JSON.stringify(value) ?? 'null';
 }
 
 function tokenOf(value: unknown): string | undefined {
@@ -80,7 +86,7 @@ export function joinSessionTokens(metadata: Record<string, unknown>, tokens: Ses
   const joined: Record<string, unknown> = { ...metadata };
   if (tokens?.accessToken !== undefined) joined.accessToken = tokens.accessToken;
   if (tokens?.refreshToken !== undefined) joined.refreshToken = tokens.refreshToken;
-  return JSON.stringify(sortKeysDeep(joined as JsonValue));
+  return sortedJson(joined);
 }
 
 // Outside the host tokens never touch storage: they live here until the page goes.
@@ -93,7 +99,7 @@ function isBlank(payload: string | null | undefined): boolean {
 function storeInBrowser(editionId: string, split: SplitSession): void {
   if (split.hasTokens) browserTokens.set(editionId, split.tokens);
   else browserTokens.delete(editionId);
-  writeStorage('session', sessionMetaKey(editionId), JSON.stringify(sortKeysDeep(split.metadata as JsonValue)));
+  writeStorage('session', sessionMetaKey(editionId), sortedJson(split.metadata));
 }
 
 function clearInBrowser(editionId: string): void {
