@@ -55,6 +55,9 @@ Json call_json(std::string_view name, const Json& args) {
 std::string call(std::string_view name, std::string_view args_json) {
   Json args = Json::object();
   if (!args_json.empty()) {
+    if (json_nesting_exceeds(args_json)) {
+      return Json{{"ok", false}, {"error", "Arguments are nested too deeply."}}.dump();
+    }
     auto parsed = parse_json(args_json);
     if (!parsed) return Json{{"ok", false}, {"error", "Arguments are not valid JSON."}}.dump();
     args = std::move(*parsed);

@@ -18,7 +18,16 @@ namespace studio {
 // serialised records), so the core never reorders keys it was given.
 using Json = nlohmann::ordered_json;
 
-// Parses text; a syntax error gives std::nullopt.
+// Deepest array/object nesting the core accepts. Deeper documents are
+// refused before parsing: reading, copying and writing them recurses, and the
+// WebAssembly stack would overflow long before memory runs out.
+inline constexpr int kMaxJsonDepth = 512;
+
+// True when brackets outside strings nest deeper than `limit`.
+bool json_nesting_exceeds(std::string_view text, int limit = kMaxJsonDepth);
+
+// Parses text; a syntax error or nesting deeper than kMaxJsonDepth gives
+// std::nullopt.
 std::optional<Json> parse_json(std::string_view text);
 
 // Returns the member `key` of `obj` when obj is an object holding it, else null.

@@ -38,5 +38,14 @@ TEST(JsonReaders, NumbersMustBeFinite) {
   EXPECT_FALSE(parse_json("{broken").has_value());
 }
 
+TEST(JsonReaders, DeepNestingIsRefusedBeforeParsing) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(parse_json(nested(kMaxJsonDepth)).has_value());
+  EXPECT_FALSE(parse_json(nested(kMaxJsonDepth + 1)).has_value());
+  EXPECT_FALSE(parse_json(nested(100000)).has_value());
+  // Brackets inside strings, escaped quotes included, do not count.
+  EXPECT_FALSE(json_nesting_exceeds("{\"a\":\"" + std::string(2000, '[') + "\\\"]\"}"));
+}
+
 }  // namespace
 }  // namespace studio

@@ -40,3 +40,11 @@ test('wasm: malformed arguments are an error result, not a crash', () => {
   const answer = JSON.parse(core.call('resolveEditionProfile', '{not json'));
   assert.deepEqual(answer, { ok: false, error: 'Arguments are not valid JSON.' });
 });
+
+test('wasm: deeply nested arguments are refused, not a stack overflow', () => {
+  const deep = `{"i18n":${'['.repeat(60000)}${']'.repeat(60000)}}`;
+  for (const name of ['trackBadge', 'localizedText', 'buildTrackView']) {
+    const answer = JSON.parse(core.call(name, deep));
+    assert.deepEqual(answer, { ok: false, error: 'Arguments are nested too deeply.' });
+  }
+});
