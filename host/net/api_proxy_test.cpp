@@ -367,3 +367,120 @@ TEST(GatewayCommands, DecodeArgumentsAndSendChunkEvents) {
 
 }  // namespace
 }  // namespace studio::host
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace studio::host {
+namespace {
+
+// A loopback HTTP proxy that answers CONNECT and then relays bytes to
+// 127.0.0.1 at the requested port, like a corporate proxy would.
+class ConnectProxy {
+ public:
+  ConnectProxy() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener_, 16);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ConnectProxy() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void serve() {
+    for (;;) {
+      int client = ::accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      // Pooled connections stay open after the test; their relays end on their own.
+      std::thread([client] { relay(client); }).detach();
+    }
+  }
+  static void relay(int client) {
+    std::string head;
+    char buf[4096];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = ::recv(client, buf, sizeof buf, 0);
+      if (n <= 0) return (void)::close(client);
+      head.append(buf, static_cast<size_t>(n));
+    }
+    // "CONNECT host:port HTTP/1.1"
+    const size_t colon = head.find(':', head.find(' ') + 1);
+    const int port = std::stoi(head.substr(colon + 1, head.find(' ', colon) - colon - 1));
+    int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(upstream, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(upstream);
+      return (void)::close(client);
+    }
+    const std::string ok = "HTTP/1.1 200 Connection established\r\nProxy-Agent: test\r\n\r\n";
+    ::send(client, ok.data(), ok.size(), MSG_NOSIGNAL);
+    pollfd fds[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+    while (::poll(fds, 2, 10000) > 0) {
+      bool done = false;
+      for (int i = 0; i < 2; ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
+        if (n <= 0 || ::send(fds[1 - i].fd, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) done = true;
+      }
+      if (done) break;
+    }
+    ::close(upstream);
+    ::close(client);
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Behind a proxy the proxy's own "200 Connection established" must not pass
+// for the backend's answer: statuses, charsets and streaming follow the real one.
+TEST(GatewayBehindProxy, AnswersComeFromTheBackendNotTheProxy) {
+  auto& server = testing::TlsTestServer::instance();
+  ConnectProxy proxy;
+  HttpTestTransport transport = server.transport();
+  transport.proxy = proxy.url();
+  set_http_test_transport(transport);
+  struct Restore {
+    ~Restore() { set_http_test_transport(testing::TlsTestServer::instance().transport()); }
+  } restore;
+
+  ApiRequestArgs a;
+  a.method = "GET";
+  a.url = server.url("api.wexo.cn", "/stream?parts=6869");
+  std::vector<std::string> chunks;
+  CommandResult ok = zv_api_stream_request(a, Flavour::China, [&](const std::string& c) { chunks.push_back(c); });
+  ASSERT_TRUE(ok.ok()) << ok.message();
+  EXPECT_EQ(ok.value()["status"], 200);
+  EXPECT_EQ(chunks, std::vector<std::string>{"hi"});
+
+  a.url = server.url("api.wexo.cn", "/status/401");
+  chunks.clear();
+  CommandResult denied = zv_api_stream_request(a, Flavour::China, [&](const std::string& c) { chunks.push_back(c); });
+  ASSERT_TRUE(denied.ok()) << denied.message();
+  EXPECT_EQ(denied.value()["status"], 401);
+  EXPECT_TRUE(chunks.empty());
+
+  a.url = server.url("api.wexo.cn", "/stream?status=200&ctype=text/plain;charset=gbk&parts=d3ef");
+  CommandResult plain = zv_api_request(a, Flavour::China);
+  ASSERT_TRUE(plain.ok()) << plain.message();
+  EXPECT_EQ(plain.value()["body"], "\xE8\xAF\xAD");
+}
+
+}  // namespace
+}  // namespace studio::host

@@ -269,6 +269,8 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https,http");
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);  // redirects are ours to vet
+    // A proxy's "200 Connection established" is not the backend's answer.
+    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     if (request.accept_compressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list);
@@ -292,7 +294,11 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
       curl_easy_setopt(h, CURLOPT_CAINFO, test->ca_file.c_str());
       for (const auto& entry : test->resolve) resolve_list = curl_slist_append(resolve_list, entry.c_str());
       curl_easy_setopt(h, CURLOPT_RESOLVE, resolve_list);
-      curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+      if (test->proxy.empty()) {
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+      } else {
+        curl_easy_setopt(h, CURLOPT_PROXY, test->proxy.c_str());
+      }
     }
 
     const CURLcode code = curl_easy_perform(h);
