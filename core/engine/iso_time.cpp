@@ -42,21 +42,43 @@ bool digits(std::string_view s, size_t pos, size_t count, int& out) {
 
 bool leap(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+// The UI's Date holds +-8.64e15 ms; later or earlier texts are invalid dates.
+constexpr double kDateLimitMs = 8.64e15;
+std::optional<double> in_range(double ms) {
+  if (std::fabs(ms) > kDateLimitMs) return std::nullopt;
+  return ms;
+}
+
 }  // namespace
 
 std::optional<double> parse_iso_ms(std::string_view s) {
   while (!s.empty() && (s.front() == ' ')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ')) s.remove_suffix(1);
-  int year = 0, month = 0, day = 0;
-  if (!digits(s, 0, 4, year) || s.size() < 10 || s[4] != '-' || !digits(s, 5, 2, month) ||
-      s[7] != '-' || !digits(s, 8, 2, day)) {
+  // An expanded year ("+275760", "-000001"), as Date#toISOString writes years
+  // outside 0000..9999: read it, then go on with the rest as a 4-digit form.
+  long long year = 0;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    int high = 0, low = 0;
+    const bool minus = s.front() == '-';
+    if (!digits(s, 1, 2, high) || !digits(s, 3, 4, low)) return std::nullopt;
+    year = high * 10000LL + low;
+    if (minus && year == 0) return std::nullopt;  // "-000000" is not a year
+    if (minus) year = -year;
+    s.remove_prefix(3);
+  } else {
+    int four = 0;
+    if (!digits(s, 0, 4, four)) return std::nullopt;
+    year = four;
+  }
+  int month = 0, day = 0;
+  if (s.size() < 10 || s[4] != '-' || !digits(s, 5, 2, month) || s[7] != '-' || !digits(s, 8, 2, day)) {
     return std::nullopt;
   }
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
   if (day > kDays[month - 1] + (month == 2 && leap(year) ? 1 : 0)) return std::nullopt;
   double ms = static_cast<double>(days_from_civil(year, month, day)) * 86400000.0;
-  if (s.size() == 10) return ms;
+  if (s.size() == 10) return in_range(ms);
   if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return std::nullopt;
   int hour = 0, minute = 0, second = 0, millis = 0;
   if (!digits(s, 11, 2, hour) || s.size() < 16 || s[13] != ':' || !digits(s, 14, 2, minute)) {
@@ -99,13 +121,13 @@ std::optional<double> parse_iso_ms(std::string_view s) {
     }
   }
   if (pos != s.size()) return std::nullopt;
-  return ms + hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millis - offset_ms;
+  return in_range(ms + hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millis - offset_ms);
 }
 
 std::string format_iso_ms(double epoch_ms) {
   // The UI's Date covers +-8.64e15 ms; beyond it the conversion would be undefined.
   if (!std::isfinite(epoch_ms)) epoch_ms = 0;
-  epoch_ms = std::clamp(epoch_ms, -8.64e15, 8.64e15);
+  epoch_ms = std::clamp(epoch_ms, -kDateLimitMs, kDateLimitMs);
   const long long total = static_cast<long long>(std::floor(epoch_ms));
   long long days = total / 86400000;
   long long rest = total % 86400000;
@@ -117,8 +139,12 @@ std::string format_iso_ms(double epoch_ms) {
   unsigned m = 0, d = 0;
   civil_from_days(days, y, m, d);
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", y, m, d,
-                rest / 3600000, rest / 60000 % 60, rest / 1000 % 60, rest % 1000);
+  // Years outside 0000..9999 get a sign and six digits, as in Date#toISOString,
+  // so that every text written here parses back to the same time.
+  const bool expanded = y < 0 || y > 9999;
+  std::snprintf(buf, sizeof buf, expanded ? "%+07lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ"
+                                          : "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
+                y, m, d, rest / 3600000, rest / 60000 % 60, rest / 1000 % 60, rest % 1000);
   return buf;
 }
 

@@ -1,16 +1,15 @@
 #include "engine/learner_catalog.h"
 
+#include "engine/localized_text.h"
+
 namespace studio::learner {
 namespace {
 
-// The record of a locale map for `locale`, falling back like the track view does.
+// The record of a locale map for `locale`, through the shared fallback chain.
 const Json& localized(const Json& i18n, const std::string& locale) {
   static const Json empty = Json::object();
-  if (!i18n.is_object() || i18n.empty()) return empty;
-  for (const std::string& key : {locale, std::string("zh-Hans"), std::string("en")}) {
-    if (const Json* v = member(i18n, key); v != nullptr && v->is_object()) return *v;
-  }
-  return i18n.begin().value().is_object() ? i18n.begin().value() : empty;
+  const Json* record = localized_text(i18n, locale);
+  return record != nullptr ? *record : empty;
 }
 
 double text_length(const Json& record, std::string_view key, double missing) {

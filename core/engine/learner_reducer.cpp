@@ -193,8 +193,9 @@ void apply_negative_feedback(TrackState& t, const Json& ev, double now) {
     add_once(t.blockedCardIds, card);
     return;
   }
-  if (action == "DISLIKE_ITEM") {
-    if (target.empty()) return;
+  // Without a target a dislike is handled like any other action below: the
+  // card is only blocked.
+  if (action == "DISLIKE_ITEM" && !target.empty()) {
     if (!card_id.empty()) {
       remove_card_contribution(t, card_id, now, false, false);
       add_once(t.blockedCardIds, card_id);
@@ -477,9 +478,10 @@ void ingest_events(const LearnerCatalog& catalog, TrackState& t, std::vector<Jso
     if (id.empty() || t.ledger.seen(id) || !batch_ids.insert(id).second) continue;
     auto at = event_time(ev);
     if (!at) {
-      // Stored with the time it was given, so that a replay sees the same time.
+      // Stored with the time it was given, so that a replay sees the same time
+      // (the written text is the time as read back: out-of-range times saturate).
       ev["createdAt"] = format_iso_ms(now);
-      at = event_time(ev);
+      at = event_time(ev).value_or(0);
     }
     LedgerEvent entry = LedgerEvent::from_json(ev, std::move(id), *at);
     incoming.push_back({std::move(ev), std::move(entry)});
