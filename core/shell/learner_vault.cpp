@@ -51,6 +51,18 @@ TrackState track_from_stored(Json&& stored, const std::string& id) {
 
 }  // namespace
 
+bool nests_deeper_than(const Json& value, int levels) {
+  std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [v, level] = pending.back();
+    pending.pop_back();
+    if (!v->is_structured()) continue;
+    if (level > levels) return true;
+    for (const auto& child : *v) pending.emplace_back(&child, level + 1);
+  }
+  return false;
+}
+
 std::string edition_default_track(const Json& profile) {
   const Json& mode = object_or_empty(profile, "trackMode");
   if (string_or(mode, "kind") == "locked") {
@@ -141,6 +153,7 @@ Json merge_parsed_vault(const Json& profile, std::optional<Json> stored, std::st
 Json merge_learner_vault(const Json& profile, std::optional<std::string_view> stored_text,
                          std::string_view current_language) {
   if (!stored_text) return learner_vault_defaults(profile);
+  if (text_nests_deeper_than(*stored_text, kVaultMaxDepth)) return merge_parsed_vault(profile, std::nullopt, "");
   return merge_parsed_vault(profile, parse_json(*stored_text), current_language);
 }
 

@@ -10,6 +10,7 @@
 
 #include "api/json.h"
 #include "engine/learner_records.h"
+#include "shell/vault_text_reader.h"
 
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ Json learner_vault_defaults(const Json& profile, std::string_view system_languag
 // the defaults.
 Json merge_learner_vault(const Json& profile, std::optional<std::string_view> stored_text,
                          std::string_view current_language = "");
+
+// Whether a value nests containers more than `levels` deep (the value itself
+// is level 1), checked without recursion.
+bool nests_deeper_than(const Json& value, int levels);
 
 // The events not yet accepted by the backend, de-duplicated by operation id.
 class EvidenceQueue {

@@ -74,17 +74,23 @@ const LearnerCatalog& Studio::catalog(std::string_view track_id) const {
 
 // --- the vault document ---------------------------------------------------------
 
-void Studio::load_vault(std::string account_key, std::optional<std::string_view> stored_text) {
+bool Studio::load_vault(std::string account_key, std::optional<std::string_view> stored_text) {
+  // A slow answer for a key the learner has since left must not replace the
+  // document of the current one.
+  if (key_chosen_ && account_key != account_key_) return false;
   const std::string current_language = string_or(vault_.doc(), "preferredLanguage");
   vault_ = LearnerVault::load(profile_, stored_text, current_language);
   account_key_ = std::move(account_key);
+  key_chosen_ = true;
   loaded_ = true;
   changed();
+  return true;
 }
 
 std::string Studio::begin_account_switch(std::string account_key) {
   std::string previous = std::move(account_key_);
   account_key_ = std::move(account_key);
+  key_chosen_ = true;
   loaded_ = false;
   changed();
   return previous;
@@ -156,19 +162,19 @@ OpResult Studio::record_explore_card(const Json& args) {
   const std::string track_id = vault_.activeTrackId();
   record_event(std::move(ev), now);
 
-  // The explore log keeps one entry per card and track, newest last.
+  // The explore log keeps one entry per card and track, newest last; every
+  // earlier entry of the card goes (a merged guest log may hold several).
   Json* swipes = vault_.mutable_value("swipes");
   if (swipes == nullptr || !swipes->is_array()) {
     vault_.set_value("swipes", Json::array());
     swipes = vault_.mutable_value("swipes");
   }
-  for (size_t i = 0; i < swipes->size(); ++i) {
-    const Json& entry = (*swipes)[i];
-    if (text_is(entry, "cardId", card_id) && text_is(entry, "trackId", track_id)) {
-      swipes->erase(i);
-      break;
-    }
-  }
+  auto& entries = swipes->get_ref<Json::array_t&>();
+  entries.erase(std::remove_if(entries.begin(), entries.end(),
+                               [&](const Json& entry) {
+                                 return text_is(entry, "cardId", card_id) && text_is(entry, "trackId", track_id);
+                               }),
+                entries.end());
   const double stop = std::clamp(std::floor(1 + (1 - u) * 4 + 0.5), 1.0, 5.0);
   swipes->push_back(Json{{"cardId", card_id},
                          {"trackId", track_id},

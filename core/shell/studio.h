@@ -45,7 +45,9 @@ class Studio {
   const LearnerVault& vault() const { return vault_; }
 
   // Puts the document stored for `account_key` in place (defaults merged in).
-  void load_vault(std::string account_key, std::optional<std::string_view> stored_text);
+  // Once a key is current (loaded or being switched to), the answer of a load
+  // for any other key is stale and is discarded: false, nothing changes.
+  bool load_vault(std::string account_key, std::optional<std::string_view> stored_text);
   // Starts switching to another account key: nothing may be saved until the
   // new key's document is loaded. Returns the previous key.
   std::string begin_account_switch(std::string account_key);
@@ -82,6 +84,7 @@ class Studio {
   LearnerVault vault_;
   std::string account_key_ = "guest";
   bool loaded_ = false;
+  bool key_chosen_ = false;  // account_key_ names the wanted document
   uint64_t version_ = 0;
   mutable std::unordered_map<std::string, Json> cache_;
 };

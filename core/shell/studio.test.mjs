@@ -68,7 +68,11 @@ test('wasm studio: signing in keeps the guest copy without its queue and blocks 
   assert.deepEqual(JSON.parse(switched.guestDocumentText).pendingEvidenceQueue, []);
   assert.equal(JSON.parse(switched.guestDocumentText).v3TrackStates.communication.totalValidSwipes, 1);
   assert.deepEqual([call('studioSerializeVault').loaded, call('studioSerializeVault').text], [false, null]);
-  call('studioLoadVault', { accountKey: 'user_7', storedText: '{' });
+  // Late answers for the guest key or for another edition are stale.
+  assert.equal(call('studioLoadVault', { accountKey: 'guest', storedText: '{}' }).discarded, true);
+  assert.equal(call('studioLoadVault', { accountKey: 'user_7', storedText: '{}', editionId: 'zentrova-global' }).discarded, true);
+  assert.equal(call('studioStatus').loaded, false);
+  assert.equal(call('studioLoadVault', { accountKey: 'user_7', storedText: '{' }).discarded, false);
   assert.equal(call('studioVaultValue', { key: 'dailyReminderTime' }), '20:30');
   assert.deepEqual(call('studioVaultValue', { key: 'v3TrackStates' }), {});
 });

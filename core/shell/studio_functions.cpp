@@ -5,7 +5,7 @@
 //   mergeLearnerVault      {profile? | editionKey?, storedText: text|null, currentLanguage?} -> document
 //   studioOpen             {profile? | editionKey?, bundles?: [TrackBundle]} -> status
 //   studioStatus           {} -> {version, loaded, accountKey, editionId, activeTrackId}
-//   studioLoadVault        {accountKey, storedText: text|null} -> status
+//   studioLoadVault        {accountKey, storedText: text|null, editionId?} -> status + {discarded}
 //   studioSwitchAccount    {accountKey} -> status + {previousAccountKey, guestDocumentText}
 //   studioResetVault       {} -> status
 //   studioSerializeVault   {} -> {accountKey, editionId, loaded, version, text (null while loading)}
@@ -100,8 +100,13 @@ void register_studio_functions(FunctionTable& table) {
     auto key = optional_string(args, "accountKey");
     if (!key || key->empty()) return Outcome::error("studioLoadVault needs a text `accountKey`.");
     Studio& s = shared_studio();
-    s.load_vault(*key, stored_text_arg(args));
-    return Outcome::value(status(s));
+    // The answer of a load requested for another edition or account key than
+    // the current one is stale: it is discarded.
+    auto edition = optional_string(args, "editionId");
+    const bool applied = (!edition || *edition == s.edition_id()) && s.load_vault(*key, stored_text_arg(args));
+    Json out = status(s);
+    out["discarded"] = !applied;
+    return Outcome::value(std::move(out));
   });
   table.add("studioSwitchAccount", [](const Json& args) {
     auto key = optional_string(args, "accountKey");
@@ -159,6 +164,10 @@ void register_studio_functions(FunctionTable& table) {
     const Json& event = object_or_empty(args, "event");
     if (trim_text(string_or(event, "operationId")).empty()) {
       return Outcome::error("recordEvidenceEvent needs an `event` with an `operationId`.");
+    }
+    // Such an event could never be saved: writing it would exhaust the stack.
+    if (nests_deeper_than(event, kVaultMaxDepth - 4)) {
+      return Outcome::error("recordEvidenceEvent: the event nests too deeply.");
     }
     Studio& s = shared_studio();
     return Outcome::value(s.record_event(event, number_or(args, "now", 0)).to_json(s.version()));

@@ -53,6 +53,18 @@ TEST_F(StudioOps, ExploreAnswerEntersLedgerQueueAndLogOncePerCard) {
   EXPECT_EQ(swipes()[0]["timestamp"], format_iso_ms(kT0 + 1000));
 }
 
+TEST_F(StudioOps, ReansweringReplacesEveryLogEntryOfTheCard) {
+  // A log merged from a guest session can hold the same card twice.
+  studio_.load_vault("guest", R"({"swipes":[
+    {"cardId":"b1","trackId":"communication","timestamp":"2026-01-01T00:00:00.000Z"},
+    {"cardId":"b1","trackId":"other","timestamp":"2026-01-01T00:00:00.000Z"},
+    {"cardId":"b1","trackId":"communication","timestamp":"2026-01-02T00:00:00.000Z"}]})");
+  ASSERT_TRUE(answer("op-1", "b1", 1, kT0 + 5 * 86400000.0).ok);
+  ASSERT_EQ(swipes().size(), 2u);
+  EXPECT_EQ(swipes()[0]["trackId"], "other");
+  EXPECT_EQ(swipes()[1]["timestamp"], format_iso_ms(kT0 + 5 * 86400000.0));
+}
+
 TEST_F(StudioOps, StyleAnswersOnWorkTracksFeedTheKernelPriors) {
   studio_.record_explore_card(Json{{"operationId", "op-s"}, {"now", kT0}, {"cardId", "st"}, {"nodeId", "n1"},
                                    {"modality", "spectrum_slider"}, {"rawInputU", 0.75}, {"activeDwellMs", 2000}});
@@ -163,6 +175,40 @@ TEST_F(StudioOps, AccountSwitchBlocksSavingUntilTheNewDocumentLoads) {
   studio_.load_vault("user_42", R"({"dailyNotes":{"2026-01-01":"hi"}})");
   EXPECT_TRUE(studio_.loaded());
   EXPECT_EQ(studio_.vault().value("dailyNotes")["2026-01-01"], "hi");
+}
+
+// Loads answer asynchronously: an answer for a key the learner has since left
+// (signing in, then straight out again) must not replace the current document.
+TEST_F(StudioOps, StaleLoadAnswersAreDiscarded) {
+  struct Step {
+    const char* action;  // "switch" or "load"
+    const char* key;
+    bool applied;
+  };
+  const std::vector<std::vector<Step>> runs = {
+      // sign in: the guest answer arriving late is dropped, the account's is kept
+      {{"switch", "user_42", true}, {"load", "guest", false}, {"load", "user_42", true}},
+      // sign in and out again before the account's answer arrives
+      {{"switch", "user_42", true}, {"switch", "guest", true}, {"load", "user_42", false}, {"load", "guest", true}},
+      // once loaded, an answer for another key is stale too
+      {{"load", "user_7", false}, {"load", "guest", true}},
+  };
+  for (const auto& run : runs) {
+    Studio studio(resolve_edition_profile_for_tests());
+    studio.load_vault("guest", std::nullopt);
+    for (const auto& step : run) {
+      const std::string text = std::string(R"({"dailyNotes":{"owner":")") + step.key + "\"}}";
+      if (std::string_view(step.action) == "switch") {
+        studio.begin_account_switch(step.key);
+        continue;
+      }
+      const auto version = studio.version();
+      EXPECT_EQ(studio.load_vault(step.key, text), step.applied) << step.key;
+      EXPECT_EQ(studio.version() != version, step.applied);
+    }
+    EXPECT_TRUE(studio.loaded());
+    EXPECT_EQ(studio.vault().value("dailyNotes")["owner"], studio.account_key());
+  }
 }
 
 }  // namespace

@@ -145,7 +145,31 @@ class VaultSax {
 
 }  // namespace
 
+bool text_nests_deeper_than(std::string_view text, int levels) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > levels) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::optional<VaultText> read_vault_text(std::string_view text) {
+  if (text_nests_deeper_than(text, kVaultMaxDepth)) return std::nullopt;
   VaultText out;
   VaultSax sax(out);
   if (!Json::sax_parse(text.begin(), text.end(), &sax)) return std::nullopt;

@@ -15,12 +15,23 @@
 
 namespace studio {
 
+// How deeply a stored document may nest arrays and objects (the root object
+// is level 1). A real vault needs about a dozen levels. Deeper text is
+// treated like text that is not JSON: reading, copying or writing such a
+// tree recurses once per level and would exhaust the stack.
+inline constexpr int kVaultMaxDepth = 100;
+
+// Whether JSON text opens more than `levels` nested arrays or objects
+// (brackets inside strings do not count). One pass, no tree.
+bool text_nests_deeper_than(std::string_view text, int levels);
+
 struct VaultText {
   Json doc;  // the stored object; each eventLedger array is left empty
   std::unordered_map<std::string, std::vector<LedgerEvent>> ledgers;  // by track id
 };
 
-// The parsed document, or std::nullopt when the text is not valid JSON.
+// The parsed document, or std::nullopt when the text is not valid JSON or
+// nests deeper than kVaultMaxDepth.
 std::optional<VaultText> read_vault_text(std::string_view text);
 
 }  // namespace studio

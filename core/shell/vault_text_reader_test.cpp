@@ -37,6 +37,33 @@ TEST(VaultTextReader, MatchesTheTreeReaderOnOddLedgers) {
   }
 }
 
+std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// A corrupt file may nest arbitrarily deep; any tree of it (even parsing, as
+// objects copy their members when they grow) recurses once per level, so
+// such text loads like text that is not JSON.
+TEST(VaultTextReader, TextNestedDeeperThanTheLimitLoadsAsTheDefaults) {
+  const std::string defaults = LearnerVault::from_document(learner_vault_defaults(kProfile)).serialize();
+  struct Case {
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {R"({"campDrafts":{"d":)" + nested(kVaultMaxDepth - 2) + R"(},"enrolledCampIds":["c1"]})", true},
+      {R"({"campDrafts":{"d":)" + nested(kVaultMaxDepth - 1) + R"(},"enrolledCampIds":["c1"]})", false},
+      {R"({"campDrafts":{"d":)" + nested(200000) + R"(},"enrolledCampIds":["c1"]})", false},
+      // brackets inside strings, escaped quotes included, are text
+      {R"({"dailyNotes":{"d":"\"[[[[)" + std::string(500, '[') + R"("},"enrolledCampIds":["c1"]})", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_nests_deeper_than(c.text, kVaultMaxDepth), !c.loads) << c.text.substr(0, 80);
+    const std::string via_reader = LearnerVault::load(kProfile, std::string_view(c.text), "").serialize();
+    const std::string via_tree =
+        LearnerVault::from_document(merge_learner_vault(kProfile, std::string_view(c.text), "")).serialize();
+    EXPECT_EQ(via_reader, via_tree);
+    EXPECT_EQ(via_reader == defaults, !c.loads) << c.text.substr(0, 80);
+  }
+}
+
 TEST(VaultTextReader, RejectsWhatTheParserRejects) {
   for (const char* text : {"{", "", "{\"v3TrackStates\":{\"t\":{\"eventLedger\":[{\"a\":}]}}}", "{} trailing"}) {
     EXPECT_FALSE(read_vault_text(text).has_value()) << text;

@@ -367,8 +367,14 @@ const operation = <Extra = object>(core: StudioCore, name: string, args: object)
 export const studioOpen = (core: StudioCore, args: { profile?: EditionProfile; editionKey?: string; bundles?: TrackBundle[] }) =>
   core.value<StudioStatus>('studioOpen', args);
 export const studioStatus = (core: StudioCore) => core.value<StudioStatus>('studioStatus');
-export const studioLoadVault = (core: StudioCore, accountKey: string, storedText: string | null) =>
-  core.value<StudioStatus>('studioLoadVault', { accountKey, storedText });
+/**
+ * Puts the stored document of `accountKey` in place. The answer of a load for
+ * another key than the current one (after `studioSwitchAccount`, or once a
+ * document is loaded) or for another edition is stale: `discarded` is true and
+ * nothing changes.
+ */
+export const studioLoadVault = (core: StudioCore, accountKey: string, storedText: string | null, editionId?: string) =>
+  core.value<StudioStatus & { discarded: boolean }>('studioLoadVault', editionId ? { accountKey, storedText, editionId } : { accountKey, storedText });
 /** Starts switching accounts: saving stops until the new key's document is loaded. */
 export const studioSwitchAccount = (core: StudioCore, accountKey: string) =>
   core.value<StudioStatus & { previousAccountKey: string; guestDocumentText: string | null }>('studioSwitchAccount', { accountKey });
