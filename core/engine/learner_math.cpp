@@ -258,6 +258,12 @@ AnswerScore score_answer(std::string_view kind, const ScoringSpec& spec,
       penalties += penalty;
       if (auto tag = trap_of(id)) out.trapTags.push_back(*tag);
     }
+    // A chosen distractor without a penalty still names its trap.
+    for (const auto& [id, tag] : spec.trapTags) {
+      if (tag && chosen(id) && !lookup(spec.distractorPenalties, id) && !lookup(spec.correctWeights, id)) {
+        out.trapTags.push_back(*tag);
+      }
+    }
     out.score = std::round(std::clamp(sum - penalties, 0.0, 1.0) * 1e6) / 1e6;
     return out;
   }
