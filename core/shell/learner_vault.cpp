@@ -111,8 +111,9 @@ Json learner_vault_defaults(const Json& profile, std::string_view system_languag
 
 namespace {
 
-Json merge_parsed_vault(const Json& profile, std::optional<Json> stored, std::string_view current_language) {
-  Json doc = learner_vault_defaults(profile);
+Json merge_parsed_vault(const Json& profile, std::optional<Json> stored, std::string_view current_language,
+                        std::string_view system_language) {
+  Json doc = learner_vault_defaults(profile, system_language);
   if (!stored || !stored->is_object()) return doc;
   const Json defaults = doc;
   std::optional<std::string> stored_track, stored_language;
@@ -151,10 +152,10 @@ Json merge_parsed_vault(const Json& profile, std::optional<Json> stored, std::st
 }  // namespace
 
 Json merge_learner_vault(const Json& profile, std::optional<std::string_view> stored_text,
-                         std::string_view current_language) {
-  if (!stored_text) return learner_vault_defaults(profile);
-  if (text_nests_deeper_than(*stored_text, kVaultMaxDepth)) return merge_parsed_vault(profile, std::nullopt, "");
-  return merge_parsed_vault(profile, parse_json(*stored_text), current_language);
+                         std::string_view current_language, std::string_view system_language) {
+  if (!stored_text) return learner_vault_defaults(profile, system_language);
+  if (text_nests_deeper_than(*stored_text, kVaultMaxDepth)) return learner_vault_defaults(profile, system_language);
+  return merge_parsed_vault(profile, parse_json(*stored_text), current_language, system_language);
 }
 
 // --- EvidenceQueue ------------------------------------------------------------
@@ -176,11 +177,11 @@ void EvidenceQueue::clear() {
 LearnerVault LearnerVault::from_document(Json doc) { return build(std::move(doc), nullptr); }
 
 LearnerVault LearnerVault::load(const Json& profile, std::optional<std::string_view> stored_text,
-                                std::string_view current_language) {
-  if (!stored_text) return from_document(learner_vault_defaults(profile));
+                                std::string_view current_language, std::string_view system_language) {
+  if (!stored_text) return from_document(learner_vault_defaults(profile, system_language));
   std::optional<VaultText> read = read_vault_text(*stored_text);
-  if (!read) return from_document(learner_vault_defaults(profile));
-  return build(merge_parsed_vault(profile, std::move(read->doc), current_language), &read->ledgers);
+  if (!read) return from_document(learner_vault_defaults(profile, system_language));
+  return build(merge_parsed_vault(profile, std::move(read->doc), current_language, system_language), &read->ledgers);
 }
 
 LearnerVault LearnerVault::build(Json doc, std::unordered_map<std::string, std::vector<LedgerEvent>>* ledgers) {

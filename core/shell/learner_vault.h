@@ -28,9 +28,9 @@ Json learner_vault_defaults(const Json& profile, std::string_view system_languag
 // Defaults, then every stored key over them (stored keys replace defaults
 // whole; a value of the wrong type keeps the default); the locked track and
 // a fixed locale always win. No text, or text that is not a JSON object, gives
-// the defaults.
+// the defaults. `system_language` picks the defaults' first locale.
 Json merge_learner_vault(const Json& profile, std::optional<std::string_view> stored_text,
-                         std::string_view current_language = "");
+                         std::string_view current_language = "", std::string_view system_language = "");
 
 // Whether a value nests containers more than `levels` deep (the value itself
 // is level 1), checked without recursion.
@@ -56,7 +56,7 @@ class LearnerVault {
   // Merges stored text over the defaults like merge_learner_vault, reading
   // the evidence ledgers straight to text (the path for large vaults).
   static LearnerVault load(const Json& profile, std::optional<std::string_view> stored_text,
-                           std::string_view current_language);
+                           std::string_view current_language, std::string_view system_language = "");
 
   const Json& doc() const { return doc_; }
   // A plain key of the document (not the two typed ones); null when absent.

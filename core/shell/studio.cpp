@@ -50,8 +50,9 @@ Json OpResult::to_json(uint64_t version) const {
   return out;
 }
 
-Studio::Studio(Json profile) : profile_(profile.is_object() ? std::move(profile) : Json::object()) {
-  vault_ = LearnerVault::from_document(learner_vault_defaults(profile_));
+Studio::Studio(Json profile, std::string system_language)
+    : profile_(profile.is_object() ? std::move(profile) : Json::object()), system_language_(std::move(system_language)) {
+  vault_ = LearnerVault::from_document(learner_vault_defaults(profile_, system_language_));
 }
 
 void Studio::add_bundle(const Json& bundle) {
@@ -79,7 +80,7 @@ bool Studio::load_vault(std::string account_key, std::optional<std::string_view>
   // document of the current one.
   if (key_chosen_ && account_key != account_key_) return false;
   const std::string current_language = string_or(vault_.doc(), "preferredLanguage");
-  vault_ = LearnerVault::load(profile_, stored_text, current_language);
+  vault_ = LearnerVault::load(profile_, stored_text, current_language, system_language_);
   account_key_ = std::move(account_key);
   key_chosen_ = true;
   loaded_ = true;
@@ -97,7 +98,7 @@ std::string Studio::begin_account_switch(std::string account_key) {
 }
 
 void Studio::reset_vault() {
-  vault_ = LearnerVault::from_document(learner_vault_defaults(profile_));
+  vault_ = LearnerVault::from_document(learner_vault_defaults(profile_, system_language_));
   changed();
 }
 

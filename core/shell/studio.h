@@ -27,7 +27,9 @@ struct OpResult {
 
 class Studio {
  public:
-  explicit Studio(Json profile);
+  // `system_language` (the OS language tag) picks the first locale of the
+  // defaults in editions whose locale is not fixed.
+  explicit Studio(Json profile, std::string system_language = "");
 
   const Json& profile() const { return profile_; }
   std::string edition_id() const { return string_or(profile_, "editionId"); }
@@ -79,6 +81,7 @@ class Studio {
   Json base_event(std::string_view kind, const Json& args, std::string_view node_id) const;
 
   Json profile_;
+  std::string system_language_;
   std::unordered_map<std::string, std::shared_ptr<const learner::LearnerCatalog>> catalogs_;
   mutable std::unordered_map<std::string, std::shared_ptr<const learner::LearnerCatalog>> builtin_catalogs_;
   LearnerVault vault_;

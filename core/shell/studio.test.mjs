@@ -76,3 +76,11 @@ test('wasm studio: signing in keeps the guest copy without its queue and blocks 
   assert.equal(call('studioVaultValue', { key: 'dailyReminderTime' }), '20:30');
   assert.deepEqual(call('studioVaultValue', { key: 'v3TrackStates' }), {});
 });
+
+test('wasm studio: a first run in a multi-locale edition starts in the system language', () => {
+  call('studioOpen', { editionKey: 'zentrova-global', systemLanguage: 'de-DE' });
+  call('studioLoadVault', { accountKey: 'guest', storedText: null });
+  assert.equal(call('studioVaultValue', { key: 'preferredLanguage' }), 'de');
+  call('studioResetVault');
+  assert.equal(call('studioVaultValue', { key: 'preferredLanguage' }), 'de');
+});

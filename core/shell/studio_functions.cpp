@@ -2,8 +2,8 @@
 // object. The web view holds one studio; operations change it and bump its
 // version, selectors read it. Argument shapes:
 //   learnerVaultDefaults   {profile? | editionKey?, systemLanguage?} -> document
-//   mergeLearnerVault      {profile? | editionKey?, storedText: text|null, currentLanguage?} -> document
-//   studioOpen             {profile? | editionKey?, bundles?: [TrackBundle]} -> status
+//   mergeLearnerVault      {profile? | editionKey?, storedText: text|null, currentLanguage?, systemLanguage?} -> document
+//   studioOpen             {profile? | editionKey?, systemLanguage?, bundles?: [TrackBundle]} -> status
 //   studioStatus           {} -> {version, loaded, accountKey, editionId, activeTrackId}
 //   studioLoadVault        {accountKey, storedText: text|null, editionId?} -> status + {discarded}
 //   studioSwitchAccount    {accountKey} -> status + {previousAccountKey, guestDocumentText}
@@ -84,11 +84,12 @@ void register_studio_functions(FunctionTable& table) {
   });
   table.add("mergeLearnerVault", [](const Json& args) {
     return Outcome::value(
-        merge_learner_vault(profile_arg(args), stored_text_arg(args), string_or(args, "currentLanguage")));
+        merge_learner_vault(profile_arg(args), stored_text_arg(args), string_or(args, "currentLanguage"),
+                            string_or(args, "systemLanguage")));
   });
 
   table.add("studioOpen", [](const Json& args) {
-    auto fresh = std::make_unique<Studio>(profile_arg(args));
+    auto fresh = std::make_unique<Studio>(profile_arg(args), string_or(args, "systemLanguage"));
     for (const auto& bundle : array_or_empty(args, "bundles")) {
       if (bundle.is_object()) fresh->add_bundle(bundle);
     }

@@ -343,8 +343,13 @@ export const offeredRoles = (core: StudioCore, trackId: string, locale: string) 
 export const learnerVaultDefaults = (core: StudioCore, profile: EditionProfile, systemLanguage?: string) =>
   core.value<LearnerVault>('learnerVaultDefaults', { profile, systemLanguage });
 
-export const mergeLearnerVault = (core: StudioCore, profile: EditionProfile, storedText: string | null, currentLanguage?: string) =>
-  core.value<LearnerVault>('mergeLearnerVault', { profile, storedText, currentLanguage });
+export const mergeLearnerVault = (
+  core: StudioCore,
+  profile: EditionProfile,
+  storedText: string | null,
+  currentLanguage?: string,
+  systemLanguage?: string,
+) => core.value<LearnerVault>('mergeLearnerVault', { profile, storedText, currentLanguage, systemLanguage });
 
 // --- the studio's in-memory vault -------------------------------------------------------
 
@@ -364,7 +369,11 @@ const operation = <Extra = object>(core: StudioCore, name: string, args: object)
   return result.ok ? result.value : { ok: false, error: result.error, version: -1 };
 };
 
-export const studioOpen = (core: StudioCore, args: { profile?: EditionProfile; editionKey?: string; bundles?: TrackBundle[] }) =>
+/** `systemLanguage` (navigator.language) picks the defaults' first locale in multi-locale editions. */
+export const studioOpen = (
+  core: StudioCore,
+  args: { profile?: EditionProfile; editionKey?: string; systemLanguage?: string; bundles?: TrackBundle[] },
+) =>
   core.value<StudioStatus>('studioOpen', args);
 export const studioStatus = (core: StudioCore) => core.value<StudioStatus>('studioStatus');
 /**
