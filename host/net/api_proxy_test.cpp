@@ -484,3 +484,32 @@ TEST(GatewayBehindProxy, AnswersComeFromTheBackendNotTheProxy) {
 
 }  // namespace
 }  // namespace studio::host
+
+namespace studio::host {
+namespace {
+
+// Redirect targets are followed exactly as they were vetted: a target that
+// other URL parsers could read with another host (backslash, userinfo) goes
+// to the host the allow-list saw.
+TEST(GatewayRedirects, FollowTheVettedHost) {
+  auto& server = testing::TlsTestServer::instance();
+  const std::string port = std::to_string(server.port());
+  for (std::string target : {"https://api.wexo.cn:" + port + "\\@www.zentrova.ai:" + port + "/echo",
+                             "https://api.wexo.cn:" + port + "\\\\@www.zentrova.ai:" + port + "/echo"}) {
+    std::string escaped;
+    for (char c : target) escaped += c == '\\' ? std::string("%5C") : std::string(1, c);
+    ApiRequestArgs a;
+    a.method = "GET";
+    a.url = server.url("api.wexo.cn", "/redirect?to=" + escaped);
+    CommandResult r = zv_api_request(a, Flavour::China);
+    if (!r.ok()) continue;  // refusing is fine too; reaching another host is not
+    // Read as vetted, the path is "/@www.zentrova.ai:…/echo" on api.wexo.cn, which
+    // the server does not know; only a request that went elsewhere is echoed.
+    const auto echo = nlohmann::json::parse(r.value()["body"].get<std::string>(), nullptr, false);
+    if (echo.is_object()) EXPECT_EQ(echo["headers"].value("host", ""), "api.wexo.cn:" + port) << target;
+    EXPECT_EQ(r.value()["status"], 404) << target;
+  }
+}
+
+}  // namespace
+}  // namespace studio::host

@@ -1,5 +1,7 @@
 #include "net/http_client.h"
 
+#include "net/url.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -333,6 +335,13 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
       outcome.error = "error following redirect for url (" + next + "): redirect target is not allowed";
       return outcome;
     }
+    // Follow the target as our parser read it (and the check above saw it):
+    // libcurl could read the raw text with another host, e.g. "a.cn\@b.com".
+    auto vetted = parse_url(next);
+    if (auto* reason = std::get_if<std::string>(&vetted)) {
+      outcome.error = "error following redirect for url (" + next + "): " + *reason;
+      return outcome;
+    }
     // Browsers turn a redirected POST into GET for 301 and 302, and every
     // method but HEAD for 303.
     if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {
@@ -343,7 +352,7 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
         return n == "content-type" || n == "content-length";
       });
     }
-    url = next;
+    url = std::get<Url>(vetted).serialize();
   }
 }
 
