@@ -4,6 +4,7 @@ import {
   UPDATE_PROGRESS_EVENT,
   checkAppUpdate,
   checkDesktopUpdate,
+  checkForUpdates,
   installUpdate,
   restartApp,
   type UpdateDownloadProgress,
@@ -97,5 +98,74 @@ describe('inside the host', () => {
     await expect(checkDesktopUpdate('https://api.wexo.cn/x', GLOBAL_PORTAL)).rejects.toThrow(
       'Disallowed update config host: api.wexo.cn',
     );
+  });
+});
+
+describe('checkForUpdates', () => {
+  const PORTALS = { chinaPortalUrl: 'https://www.wexo.cn', globalPortalUrl: GLOBAL_PORTAL };
+  const CHINA = { editionId: 'wexo-cn', webPortalUrl: 'https://www.wexo.cn/' };
+  const LOCKED = { editionId: 'zentrova-listening', webPortalUrl: 'https://listen.zentrova.ai/' };
+
+  it.each([
+    [CHINA, 'https://www.wexo.cn/downloads/wexo-macos-universal-1.3.0.dmg', 'https://www.wexo.cn/mac/'],
+    [LOCKED, 'https://www.zentrova.ai/downloads/zentrova-macos-universal-1.3.0.dmg', 'https://listen.zentrova.ai/'],
+  ])('takes an update the updater found, installable in the app (%o)', async (edition, downloadUrl, pageUrl) => {
+    installHost(async (command) => {
+      expect(command).toBe('check_app_update');
+      return { available: true, currentVersion: '', latestVersion: '1.3.0', notes: null, pubDate: null };
+    });
+    await expect(checkForUpdates(edition, PORTALS)).resolves.toEqual({
+      currentVersion: '1.2.1',
+      latestVersion: '1.3.0',
+      hasUpdate: true,
+      downloadUrl,
+      pageUrl,
+      sha256: null,
+      sizeBytes: null,
+      displaySize: null,
+      releaseNotes: null,
+      nativeInstallAvailable: true,
+    });
+  });
+
+  it.each([
+    ['no update', async () => ({ available: false, currentVersion: '1.2.1', latestVersion: null, notes: null, pubDate: null })],
+    ['an update without a version', async () => ({ available: true, currentVersion: '1.2.1', latestVersion: null, notes: null, pubDate: null })],
+    ['a failed updater', async () => Promise.reject('Update check failed: x')],
+  ])('asks the release configuration after %s', async (_name, updater) => {
+    const configUrls: unknown[] = [];
+    installHost(async (command) => {
+      if (command === 'check_app_update') return updater();
+      configUrls.push(command);
+      throw 'Update config returned HTTP 404';
+    });
+    await expect(checkForUpdates(LOCKED, PORTALS)).rejects.toThrow('Update config returned HTTP 404');
+    expect(configUrls).toEqual(['check_desktop_update']);
+  });
+
+  it('reads the release configuration of the edition', async () => {
+    const asked: unknown[] = [];
+    const answer = { currentVersion: '1.2.1', latestVersion: '1.2.1', hasUpdate: false };
+    const host: HostBridgeObject = {
+      invoke: async (command, args) => {
+        if (command === 'check_app_update') return { available: false, currentVersion: '1.2.1', latestVersion: null, notes: null, pubDate: null };
+        asked.push(args?.configUrl);
+        return answer;
+      },
+      listen: () => () => {},
+    };
+    window.__STUDIO_HOST__ = host;
+    await expect(checkForUpdates(CHINA, PORTALS)).resolves.toEqual(answer);
+    await checkForUpdates(LOCKED, PORTALS);
+    expect(asked).toEqual([
+      'https://www.wexo.cn/app/assets/release-config.json',
+      'https://listen.zentrova.ai/app/assets/release-config.json',
+    ]);
+  });
+
+  it('outside the host reports no update with the links of the configuration address', async () => {
+    const info = await checkForUpdates(CHINA, PORTALS);
+    expect(info).toMatchObject({ hasUpdate: false, pageUrl: 'https://www.wexo.cn/mac/' });
+    expect(info.nativeInstallAvailable).toBeUndefined();
   });
 });

@@ -119,3 +119,65 @@ function hostOf(url: string): string {
     return '';
   }
 }
+
+/** Update information of the screens: the release configuration's keys plus the in-app install flag. */
+export interface DesktopUpdateInfo extends DesktopUpdateCheckResult {
+  nativeInstallAvailable?: boolean;
+}
+
+/** The fields of the edition profile the update check reads. */
+export interface UpdateEdition {
+  editionId: string;
+  webPortalUrl: string;
+}
+
+/** The two portals of the build's edition addresses. */
+export interface UpdatePortals {
+  chinaPortalUrl: string;
+  globalPortalUrl: string;
+}
+
+export const CHINA_EDITION_ID = 'wexo-cn';
+const RELEASE_CONFIG_PATH = '/app/assets/release-config.json';
+
+const withoutTrailingSlash = (url: string) => url.replace(/\/$/, '');
+const isChinaEdition = (edition: UpdateEdition) => edition.editionId === CHINA_EDITION_ID;
+
+/** Where the release configuration of the edition lives. */
+export function releaseConfigUrl(edition: UpdateEdition, portals: UpdatePortals): string {
+  const portal = isChinaEdition(edition) ? portals.chinaPortalUrl : edition.webPortalUrl;
+  return `${withoutTrailingSlash(portal)}${RELEASE_CONFIG_PATH}`;
+}
+
+/** The edition's download page. */
+export function downloadPageUrl(edition: UpdateEdition, portals: UpdatePortals): string {
+  return isChinaEdition(edition)
+    ? `${withoutTrailingSlash(portals.chinaPortalUrl)}/mac/`
+    : `${withoutTrailingSlash(edition.webPortalUrl)}/`;
+}
+
+/**
+ * The updater first (only it allows an in-app install), else the release
+ * configuration; throws with the release configuration check's message.
+ */
+export async function checkForUpdates(edition: UpdateEdition, portals: UpdatePortals): Promise<DesktopUpdateInfo> {
+  const app = await checkAppUpdate();
+  if (app.ok && app.data.available && app.data.latestVersion) {
+    const china = isChinaEdition(edition);
+    const portal = withoutTrailingSlash(china ? portals.chinaPortalUrl : portals.globalPortalUrl);
+    const brand = china ? 'wexo' : 'zentrova';
+    return {
+      currentVersion: app.data.currentVersion || APP_VERSION,
+      latestVersion: app.data.latestVersion,
+      hasUpdate: true,
+      downloadUrl: `${portal}/downloads/${brand}-macos-universal-${app.data.latestVersion}.dmg`,
+      pageUrl: downloadPageUrl(edition, portals),
+      sha256: null,
+      sizeBytes: null,
+      displaySize: null,
+      releaseNotes: app.data.notes ?? null,
+      nativeInstallAvailable: true,
+    };
+  }
+  return checkDesktopUpdate(releaseConfigUrl(edition, portals), portals.globalPortalUrl);
+}
