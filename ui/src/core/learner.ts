@@ -122,20 +122,25 @@ interface EventBase {
   createdAt: string;
 }
 
+/** How an explore answer was given: the inputs of its signal weight. */
+export interface ExploreAnswerTiming {
+  duelPresentedSlot?: 'top' | 'bottom';
+  activeDwellMs?: number;
+  afkCount?: number;
+  postAfkMs?: number;
+  wallDwellMs?: number;
+  idleTailExceeded15s?: boolean;
+}
+
 export type EvidenceEvent =
-  | (EventBase & {
-      eventKind: 'explore_card';
-      cardId: string;
-      modality: string;
-      rawInputU: number;
-      duelPresentedSlot?: 'top' | 'bottom';
-      activeDwellMs?: number;
-      afkCount?: number;
-      postAfkMs?: number;
-      wallDwellMs?: number;
-      idleTailExceeded15s?: boolean;
-      sameSideRunLength?: number;
-    })
+  | (EventBase &
+      ExploreAnswerTiming & {
+        eventKind: 'explore_card';
+        cardId: string;
+        modality: string;
+        rawInputU: number;
+        sameSideRunLength?: number;
+      })
   | (EventBase & {
       eventKind: 'quiz_batch';
       sessionId: string;
@@ -414,13 +419,7 @@ export const recordExploreCardV3 = (
     axisId: string;
     modality: string;
     rawInputU: number;
-    duelPresentedSlot?: 'top' | 'bottom';
-    activeDwellMs?: number;
-    afkCount?: number;
-    postAfkMs?: number;
-    wallDwellMs?: number;
-    idleTailExceeded15s?: boolean;
-  },
+  } & ExploreAnswerTiming,
 ) => operation(core, 'recordExploreCardV3', args);
 
 export const submitQuizBatchV3 = (
