@@ -1,5 +1,6 @@
 #include "client/edition_profile.h"
 
+#include "api/clamp_and_trim.h"
 #include "client/edition_endpoints.h"
 
 #include <algorithm>
@@ -7,13 +8,6 @@
 
 namespace studio {
 namespace {
-
-std::string trim(std::string_view s) {
-  auto is_space = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -130,7 +124,7 @@ const Json& supported_locale_list() {
 }
 
 Json resolve_edition_profile(std::optional<std::string_view> edition_key) {
-  std::string key = trim(edition_key.value_or(""));
+  std::string key = trim_text(edition_key.value_or(""));
   if (key.empty()) key = "wexo-cn";  // an empty key counts as no key
   if (key == "wexo-cn" || key == "locked:communication") return china_profile();
   constexpr std::string_view kLockedPrefix = "locked:";
@@ -145,7 +139,7 @@ Json resolve_edition_profile(std::optional<std::string_view> edition_key) {
 std::string resolve_api_base_url(std::string_view default_url,
                                  std::optional<std::string_view> override_url) {
   if (!override_url) return std::string(default_url);
-  const std::string candidate = trim(*override_url);
+  const std::string candidate = trim_text(*override_url);
   constexpr std::string_view kLoopback = "http://127.0.0.1:";
   if (!starts_with(candidate, kLoopback)) return std::string(default_url);
   std::string_view port = std::string_view(candidate).substr(kLoopback.size());

@@ -1,5 +1,7 @@
 #include "engine/learner_math.h"
 
+#include "api/clamp_and_trim.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +10,6 @@ namespace studio::learner {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 double decay_factor(double from, double to, double half_life) {
   if (from <= 0 || to <= from) return 1;

@@ -120,23 +120,10 @@ Json js_number(double v) {
   return Json(v);
 }
 
-long long saturated_integer(double v) {
-  constexpr double kLimit = 9007199254740991.0;
-  if (!std::isfinite(v)) return 0;
-  return static_cast<long long>(std::clamp(std::trunc(v), -kLimit, kLimit));
-}
-
 std::optional<double> optional_number(const Json& obj, std::string_view key) {
   const Json* v = member(obj, key);
   if (v == nullptr) return std::nullopt;
   return finite(*v);
-}
-
-std::string trim_text(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
 }
 
 std::optional<double> event_time(const Json& event) {

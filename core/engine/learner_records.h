@@ -6,6 +6,7 @@
 // and written back, so a stored document round-trips.
 #pragma once
 
+#include "api/clamp_and_trim.h"
 #include "api/json.h"
 #include "engine/ordered_map.h"
 
@@ -197,11 +198,7 @@ struct PersonKernel {
 
 // JSON number as the UI writes it: integral values without a fraction.
 Json js_number(double v);
-// A whole number of a double, saturated to the range JSON numbers keep exactly
-// (converting a larger double to an integer would be undefined).
-long long saturated_integer(double v);
 std::optional<double> optional_number(const Json& obj, std::string_view key);
-std::string trim_text(std::string_view s);
 
 Json to_json(const SignalSlot& slot);
 SignalSlot slot_from_json(const Json& j);

@@ -1,5 +1,6 @@
 #include "engine/learner_reducer.h"
 
+#include "api/clamp_and_trim.h"
 #include "engine/iso_time.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 
 namespace studio::learner {
 namespace {
-
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 void add_once(std::vector<std::string>& list, const std::string& id) {
   if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);

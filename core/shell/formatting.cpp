@@ -1,5 +1,7 @@
 #include "shell/formatting.h"
 
+#include "api/clamp_and_trim.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -141,12 +143,6 @@ std::optional<std::int64_t> parse_iso(std::string_view s, int timezone_offset) {
   return wall + static_cast<std::int64_t>(timezone_offset) * 60'000;
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // The first `n` characters (code points, not bytes) of a text.
 std::string first_chars(const std::string& s, std::size_t n) {
   std::size_t i = 0, count = 0;
@@ -167,7 +163,7 @@ std::optional<std::int64_t> read_time(const Json& value, int timezone_offset) {
     if (!std::isfinite(ms) || std::fabs(ms) > 8.64e15) return std::nullopt;
     return static_cast<std::int64_t>(std::floor(ms));
   }
-  if (value.is_string()) return parse_iso(trimmed(value.get_ref<const std::string&>()), timezone_offset);
+  if (value.is_string()) return parse_iso(trim_view(value.get_ref<const std::string&>()), timezone_offset);
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/studio.h"
 
+#include "api/clamp_and_trim.h"
 #include "engine/iso_time.h"
 #include "engine/learner_reducer.h"
 #include "engine/track_bundle.h"
@@ -14,8 +15,6 @@ using learner::LearnerCatalog;
 
 constexpr const char* kNothingToUndo = "当前没有可返回的上一张卡片。";
 constexpr const char* kNoAnswers = "请先完成本题选择。";
-
-double clamp01(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; }
 
 // Operations need a caller-made operation id and time: the core has neither
 // randomness nor a clock.
