@@ -6,11 +6,11 @@
 
 namespace studio {
 
-const Json& Outcome::value() const {
-  if (text_ && value_.is_null()) {
-    if (auto parsed = parse_json(*text_)) value_ = std::move(*parsed);
+const Json& CoreValue::json() const {
+  if (text_ && json_.is_null()) {
+    if (auto parsed = parse_json(*text_)) json_ = std::move(*parsed);
   }
-  return value_;
+  return json_;
 }
 
 void FunctionTable::add(std::string name, CoreFunction fn) {
@@ -47,9 +47,9 @@ Json call_json(std::string_view name, const Json& args) {
   if (fn == nullptr) {
     return Json{{"ok", false}, {"error", "Unknown core function: " + std::string(name)}};
   }
-  Outcome out = (*fn)(args.is_null() ? Json::object() : args);
-  if (!out.ok()) return Json{{"ok", false}, {"error", out.error()}};
-  return Json{{"ok", true}, {"value", out.value()}};
+  CoreResult out = (*fn)(args.is_null() ? Json::object() : args);
+  if (!out) return Json{{"ok", false}, {"error", out.error().message}};
+  return Json{{"ok", true}, {"value", out->json()}};
 }
 
 std::string call(std::string_view name, std::string_view args_json) {
@@ -69,13 +69,13 @@ std::string call(std::string_view name, std::string_view args_json) {
   auto dump = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
   const CoreFunction* fn = core_functions().find(name);
   if (fn == nullptr) return dump(call_json(name, args));
-  Outcome out = (*fn)(args.is_null() ? Json::object() : args);
-  if (!out.ok()) return dump(Json{{"ok", false}, {"error", out.error()}});
+  CoreResult out = (*fn)(args.is_null() ? Json::object() : args);
+  if (!out) return dump(Json{{"ok", false}, {"error", out.error().message}});
   // Written around the value rather than through an envelope object: large
   // answers (a whole track view) are not copied just to be serialised.
   std::string dumped;
-  const std::string* value_text = out.text();
-  if (value_text == nullptr) value_text = &(dumped = dump(out.value()));
+  const std::string* value_text = out->text();
+  if (value_text == nullptr) value_text = &(dumped = dump(out->json()));
   std::string answer;
   answer.reserve(value_text->size() + 22);
   return answer.append("{\"ok\":true,\"value\":").append(*value_text).append("}");

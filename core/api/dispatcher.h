@@ -5,44 +5,42 @@
 #pragma once
 
 #include "api/json.h"
+#include "api/result.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
+#include <vector>
 
 namespace studio {
 
-// Outcome of one core function: a value or a message a developer can act on.
-class Outcome {
+// The value of one core function: a JSON tree, or JSON text already written
+// (see api/json_writer.h), so that a large answer is not built as a tree only
+// to be serialised.
+class CoreValue {
  public:
-  static Outcome value(Json v) { return Outcome(std::move(v), {}, true); }
-  static Outcome error(std::string message) { return Outcome({}, std::move(message), false); }
-  // A value already serialised as JSON text (see api/json_writer.h): large
-  // answers skip building a tree only to serialise it.
-  static Outcome json_text(std::string text) {
-    Outcome out({}, {}, true);
+  CoreValue(Json value) : json_(std::move(value)) {}  // implicit: `return Json{…};`
+  static CoreValue json_text(std::string text) {
+    CoreValue out(Json{});
     out.text_ = std::move(text);
     return out;
   }
 
-  bool ok() const { return ok_; }
-  // For a json_text outcome the text is parsed on first use.
-  const Json& value() const;
-  const std::string& error() const { return error_; }
-  // The serialised value when the outcome was made from text, else null.
+  // The value as a tree; a text value is parsed on first use.
+  const Json& json() const;
+  // The serialised value when made from text, else null.
   const std::string* text() const { return text_ ? &*text_ : nullptr; }
 
  private:
-  Outcome(Json v, std::string e, bool ok) : value_(std::move(v)), error_(std::move(e)), ok_(ok) {}
-  mutable Json value_;
-  std::string error_;
+  mutable Json json_;
   std::optional<std::string> text_;
-  bool ok_;
 };
 
-using CoreFunction = std::function<Outcome(const Json& args)>;
+// A value, or a message a developer can act on (the envelope's "error").
+using CoreResult = Result<CoreValue>;
+using CoreFunction = std::function<CoreResult(const Json& args)>;
 
 // Registration table filled by each subsystem's `register_*` function.
 class FunctionTable {

@@ -83,8 +83,10 @@ class [[nodiscard]] Result {
 };
 
 // Success without a value, or an error. A default-made result is success.
+// Not [[nodiscard]]: operations are often run for their effect alone (test
+// set-ups, replays), where the caller has nothing to do with success.
 template <>
-class [[nodiscard]] Result<void> {
+class Result<void> {
  public:
   Result() = default;
   Result(Error error) : error_(std::move(error)) {}

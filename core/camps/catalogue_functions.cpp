@@ -8,15 +8,15 @@ namespace studio {
 void register_catalogue_functions(FunctionTable& table) {
   // {bundle | trackId, locale} → [CampDefinition]; the same list a TrackView
   // carries as `bootcamps`, without building the rest of the view.
-  table.add("buildCampCatalogue", [](const Json& args) {
+  table.add("buildCampCatalogue", [](const Json& args) -> CoreResult {
     const std::string locale = string_or(args, "locale", "en");
     if (const Json* b = member(args, "bundle"); b != nullptr && b->is_object()) {
-      return Outcome::value(build_camp_catalogue(load_track_bundle(*b), locale));
+      return build_camp_catalogue(load_track_bundle(*b), locale);
     }
     const std::string id = string_or(args, "trackId", "communication");
     const TrackBundle* bundle = builtin_track_bundle(id);
-    if (bundle == nullptr) return Outcome::error("No built-in track bundle for \"" + id + "\".");
-    return Outcome::value(build_camp_catalogue(*bundle, locale));
+    if (bundle == nullptr) return Error{"No built-in track bundle for \"" + id + "\"."};
+    return build_camp_catalogue(*bundle, locale);
   });
 }
 

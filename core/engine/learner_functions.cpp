@@ -60,17 +60,17 @@ TrackState track_arg(const Json& args, std::string_view fallback_id) {
 }  // namespace
 
 void register_learner_functions(FunctionTable& table) {
-  table.add("ingestEvents", [](const Json& args) {
+  table.add("ingestEvents", [](const Json& args) -> CoreResult {
     const Json* events = member(args, "events");
-    if (events == nullptr || !events->is_array()) return Outcome::error("ingestEvents needs an `events` array.");
+    if (events == nullptr || !events->is_array()) return Error{"ingestEvents needs an `events` array."};
     LearnerCatalog catalog(object_or_empty(args, "bundle"));
     TrackState track = track_arg(args, catalog.trackId());
     const double now = number_or(args, "now", track.maxEventAtMs);
     ingest_events(catalog, track, std::vector<Json>(events->begin(), events->end()), now);
-    return Outcome::value(to_json(track));
+    return to_json(track);
   });
 
-  table.add("undoLastCard", [](const Json& args) {
+  table.add("undoLastCard", [](const Json& args) -> CoreResult {
     TrackState track = track_arg(args, "");
     UndoResult r = undo_last_card(track, number_or(args, "now", 0), bool_or(args, "pruneLedger", false));
     Json out = Json::object();
@@ -78,19 +78,19 @@ void register_learner_functions(FunctionTable& table) {
     out["undoneCardId"] = r.restored ? Json(r.undoneCardId) : Json(nullptr);
     out["undoneNodeId"] = r.restored ? Json(r.undoneNodeId) : Json(nullptr);
     out["nextState"] = to_json(track);
-    return Outcome::value(std::move(out));
+    return out;
   });
 
-  table.add("removeCardContribution", [](const Json& args) {
+  table.add("removeCardContribution", [](const Json& args) -> CoreResult {
     auto card_id = optional_string(args, "cardId");
-    if (!card_id) return Outcome::error("removeCardContribution needs a text `cardId`.");
+    if (!card_id) return Error{"removeCardContribution needs a text `cardId`."};
     TrackState track = track_arg(args, "");
     remove_card_contribution(track, *card_id, number_or(args, "now", 0),
                              bool_or(args, "decrementActCount", false), bool_or(args, "pruneLedger", false));
-    return Outcome::value(to_json(track));
+    return to_json(track);
   });
 
-  table.add("scoreAnswer", [](const Json& args) {
+  table.add("scoreAnswer", [](const Json& args) -> CoreResult {
     const Json& question = object_or_empty(args, "question");
     std::vector<std::string> selected;
     for (const auto& id : array_or_empty(args, "selectedOptionIds")) {
@@ -98,13 +98,13 @@ void register_learner_functions(FunctionTable& table) {
     }
     AnswerScore s = score_answer(string_or(question, "questionKind"),
                                  scoring_spec_from_json(object_or_empty(question, "scoringSpec")), selected);
-    return Outcome::value(Json{{"score", js_number(s.score)},
-                               {"hitOptionIds", text_array(s.hitOptionIds)},
-                               {"omissionTags", text_array(s.omissionTags)},
-                               {"trapTags", text_array(s.trapTags)}});
+    return Json{{"score", js_number(s.score)},
+                {"hitOptionIds", text_array(s.hitOptionIds)},
+                {"omissionTags", text_array(s.omissionTags)},
+                {"trapTags", text_array(s.trapTags)}};
   });
 
-  table.add("updateAbility", [](const Json& args) {
+  table.add("updateAbility", [](const Json& args) -> CoreResult {
     const Json& stored = object_or_empty(args, "nodeState");
     NodeState node = node_from_json(stored, string_or(args, "nodeId"));
     std::vector<AbilityItem> items;
@@ -114,42 +114,41 @@ void register_learner_functions(FunctionTable& table) {
                        optional_number(it, "discriminationIrtA"), optional_number(it, "difficultyIrtB")});
     }
     update_ability(node, items, string_or(args, "scene", "diagnostic"), number_or(args, "now", 0));
-    return Outcome::value(to_json(node));
+    return to_json(node);
   });
 
-  table.add("slotMean", [](const Json& args) {
+  table.add("slotMean", [](const Json& args) -> CoreResult {
     const Json* slot = member(args, "slot");
-    if (slot == nullptr || !slot->is_object()) return Outcome::value(nullptr);
+    if (slot == nullptr || !slot->is_object()) return Json(nullptr);
     SignalSlot s = slot_from_json(*slot);
     auto mean = slot_mean(&s);
-    return Outcome::value(mean ? js_number(*mean) : Json(nullptr));
+    return mean ? js_number(*mean) : Json(nullptr);
   });
 
-  table.add("updateSlot", [](const Json& args) {
+  table.add("updateSlot", [](const Json& args) -> CoreResult {
     SlotUpdate u = update_slot(slot_arg(args), number_or(args, "value", 0), number_or(args, "weight", 0),
                                half_life_arg(args), number_or(args, "now", 0));
-    return Outcome::value(Json{{"slot", to_json(u.slot)}, {"appliedWeight", js_number(u.appliedWeight)}});
+    return Json{{"slot", to_json(u.slot)}, {"appliedWeight", js_number(u.appliedWeight)}};
   });
 
-  table.add("removeFromSlot", [](const Json& args) {
+  table.add("removeFromSlot", [](const Json& args) -> CoreResult {
     const Json* stored = member(args, "slot");
     SignalSlot slot = slot_arg(args);
-    return Outcome::value(to_json(remove_from_slot(stored != nullptr && stored->is_object() ? &slot : nullptr,
-                                                   number_or(args, "value", 0), number_or(args, "weight", 0),
-                                                   number_or(args, "appliedAtMs", 0), half_life_arg(args),
-                                                   number_or(args, "now", 0))));
+    return to_json(remove_from_slot(stored != nullptr && stored->is_object() ? &slot : nullptr,
+                                    number_or(args, "value", 0), number_or(args, "weight", 0),
+                                    number_or(args, "appliedAtMs", 0), half_life_arg(args),
+                                    number_or(args, "now", 0)));
   });
 
-  table.add("overrideSlot", [](const Json& args) {
-    return Outcome::value(to_json(override_slot(slot_arg(args), number_or(args, "value", 0), number_or(args, "now", 0))));
+  table.add("overrideSlot", [](const Json& args) -> CoreResult {
+    return to_json(override_slot(slot_arg(args), number_or(args, "value", 0), number_or(args, "now", 0)));
   });
 
-  table.add("canonicalValue", [](const Json& args) {
-    return Outcome::value(js_number(
-        canonical_value(number_or(args, "u", 0.5), number_or(args, "polarity", 1) < 0 ? -1 : 1)));
+  table.add("canonicalValue", [](const Json& args) -> CoreResult {
+    return js_number(canonical_value(number_or(args, "u", 0.5), number_or(args, "polarity", 1) < 0 ? -1 : 1));
   });
 
-  table.add("exploreSignalWeight", [](const Json& args) {
+  table.add("exploreSignalWeight", [](const Json& args) -> CoreResult {
     SignalInput in;
     in.modality = string_or(args, "modality");
     in.activeDwellMs = number_or(args, "activeDwellMs", 0);
@@ -159,36 +158,35 @@ void register_learner_functions(FunctionTable& table) {
     in.postAfkMs = optional_number(args, "postAfkMs");
     in.runLength = number_or(args, "runLength", 1);
     in.textChars = optional_number(args, "textChars");
-    return Outcome::value(js_number(explore_signal_weight(in)));
+    return js_number(explore_signal_weight(in));
   });
 
-  table.add("duelOrientation", [](const Json& args) {
+  table.add("duelOrientation", [](const Json& args) -> CoreResult {
     auto card_id = optional_string(args, "cardId");
-    if (!card_id) return Outcome::error("duelOrientation needs a text `cardId`.");
-    return Outcome::value(Json{{"flipped", duel_flipped(string_or(args, "actor"), *card_id)}});
+    if (!card_id) return Error{"duelOrientation needs a text `cardId`."};
+    return Json{{"flipped", duel_flipped(string_or(args, "actor"), *card_id)}};
   });
 
-  table.add("retrievability", [](const Json& args) {
-    return Outcome::value(
-        js_number(retrievability(number_or(args, "elapsedDays", 0), number_or(args, "stability", 0))));
+  table.add("retrievability", [](const Json& args) -> CoreResult {
+    return js_number(retrievability(number_or(args, "elapsedDays", 0), number_or(args, "stability", 0)));
   });
 
-  table.add("scheduleReview", [](const Json& args) {
+  table.add("scheduleReview", [](const Json& args) -> CoreResult {
     NodeState holder = node_from_json(Json{{"fsrs", object_or_empty(args, "fsrs")}}, "");
     const int grade = static_cast<int>(std::clamp<long long>(saturated_integer(number_or(args, "grade", 3)), 1, 4));
     FsrsState next = schedule_review(holder.fsrs, grade, string_or(args, "source", "quiz"), number_or(args, "now", 0));
-    return Outcome::value(fsrs_json(next));
+    return fsrs_json(next);
   });
 
-  table.add("roleWeight", [](const Json& args) {
+  table.add("roleWeight", [](const Json& args) -> CoreResult {
     const Json* k = member(args, "personKernel");
     PersonKernel kernel;
     if (k != nullptr && k->is_object()) kernel = kernel_from_json(*k, "");
-    return Outcome::value(js_number(role_weight(string_or(args, "roleScope"),
-                                                k != nullptr && k->is_object() ? &kernel : nullptr)));
+    return js_number(
+        role_weight(string_or(args, "roleScope"), k != nullptr && k->is_object() ? &kernel : nullptr));
   });
 
-  table.add("offeredRoles", [](const Json& args) {
+  table.add("offeredRoles", [](const Json& args) -> CoreResult {
     struct Role {
       const char* id;
       const char* zh;
@@ -208,14 +206,14 @@ void register_learner_functions(FunctionTable& table) {
       if (!family && (std::string_view(r.id) == "partner" || std::string_view(r.id) == "parenting")) continue;
       out.push_back(Json{{"id", r.id}, {"label", chinese ? r.zh : r.en}});
     }
-    return Outcome::value(std::move(out));
+    return out;
   });
 
-  table.add("feedbackMultiplier", [](const Json& args) {
+  table.add("feedbackMultiplier", [](const Json& args) -> CoreResult {
     const Json* nf = member(args, "negativeFeedback");
-    if (nf == nullptr || !nf->is_object()) return Outcome::value(1);
+    if (nf == nullptr || !nf->is_object()) return 1;
     NodeState holder = node_from_json(Json{{"negativeFeedback", *nf}}, "");
-    return Outcome::value(js_number(feedback_multiplier(&holder.negativeFeedback, number_or(args, "now", 0))));
+    return js_number(feedback_multiplier(&holder.negativeFeedback, number_or(args, "now", 0)));
   });
 }
 

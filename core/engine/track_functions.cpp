@@ -29,8 +29,14 @@ class BundleArg {
     track_id_ = string_or(args, "trackId", "communication");
     bundle_ = builtin_track_bundle(track_id_);
   }
-  const TrackBundle* get() const { return bundle_; }
-  std::string missing_error() const { return "No built-in track bundle for \"" + track_id_ + "\"."; }
+  BundleArg(const BundleArg&) = delete;  // bundle_ may point into owned_
+  BundleArg& operator=(const BundleArg&) = delete;
+
+  // The bundle, or an error naming the unknown built-in track.
+  Result<const TrackBundle*> get() const {
+    if (bundle_ == nullptr) return Error{"No built-in track bundle for \"" + track_id_ + "\"."};
+    return bundle_;
+  }
 
  private:
   std::optional<TrackBundle> owned_;
@@ -49,58 +55,59 @@ std::string locale_arg(const Json& args) { return string_or(args, "locale", "en"
 }  // namespace
 
 void register_track_functions(FunctionTable& table) {
-  table.add("normalizeLocale", [](const Json& args) {
-    return Outcome::value(normalize_locale(string_or(args, "tag")));
-  });
+  table.add("normalizeLocale",
+            [](const Json& args) -> CoreResult { return normalize_locale(string_or(args, "tag")); });
 
-  table.add("localizedText", [](const Json& args) {
+  table.add("localizedText", [](const Json& args) -> CoreResult {
     const Json* rec = localized_text(object_or_empty(args, "i18n"), string_or(args, "locale"),
                                      string_or(args, "fallbackLocale", "en"));
-    return Outcome::value(rec != nullptr ? *rec : Json(nullptr));
+    return rec != nullptr ? *rec : Json(nullptr);
   });
 
-  table.add("trackBadge", [](const Json& args) {
+  table.add("trackBadge", [](const Json& args) -> CoreResult {
     TrackBadge badge = track_badge(string_or(args, "trackId"));
-    return Outcome::value(Json{{"accentHex", badge.accent_hex}, {"badgeSymbol", badge.badge_symbol}});
+    return Json{{"accentHex", badge.accent_hex}, {"badgeSymbol", badge.badge_symbol}};
   });
 
-  table.add("builtinTrackIds", [](const Json&) {
+  table.add("builtinTrackIds", [](const Json&) -> CoreResult {
     Json ids = Json::array();
     for (const auto& id : builtin_track_ids()) ids.push_back(id);
-    return Outcome::value(std::move(ids));
+    return ids;
   });
 
   // {trackId?} → the normalised bundle, for callers that keep it once and ask
   // for views without it (`includeBundle: false`).
-  table.add("trackBundle", [](const Json& args) {
-    BundleArg bundle(args);
-    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
-    return Outcome::json_text(bundle.get()->doc_text());
+  table.add("trackBundle", [](const Json& args) -> CoreResult {
+    const BundleArg arg(args);
+    const Result<const TrackBundle*> bundle = arg.get();
+    if (!bundle) return bundle.error();
+    return CoreValue::json_text((*bundle)->doc_text());
   });
 
   // {bundle | trackId, locale, includeBundle?} → TrackView
-  table.add("buildTrackView", [](const Json& args) {
-    BundleArg bundle(args);
-    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
-    return Outcome::json_text(write_track_view(*bundle.get(), locale_arg(args),
-                                               {bool_or(args, "includeBundle", true)}));
+  table.add("buildTrackView", [](const Json& args) -> CoreResult {
+    const BundleArg arg(args);
+    const Result<const TrackBundle*> bundle = arg.get();
+    if (!bundle) return bundle.error();
+    return CoreValue::json_text(
+        write_track_view(**bundle, locale_arg(args), {bool_or(args, "includeBundle", true)}));
   });
 
   // {profile, locale, activeTrackId?, includeBundle?, bundles?} → {activeTrackId, tracks}
-  table.add("tracksForEdition", [](const Json& args) {
+  table.add("tracksForEdition", [](const Json& args) -> CoreResult {
     TrackRegistry registry = registry_from(args);
     EditionTracks chosen = tracks_for_edition(object_or_empty(args, "profile"), locale_arg(args),
                                               string_or(args, "activeTrackId"), registry);
-    if (chosen.tracks.empty()) return Outcome::error(std::string(kNoTracksError));
+    if (chosen.tracks.empty()) return Error{std::string(kNoTracksError)};
     const TrackViewOptions options{bool_or(args, "includeBundle", true)};
     JsonWriter w;
     w.begin_object().field("activeTrackId", chosen.active_track_id).key("tracks").begin_array();
     for (const auto& [bundle, locale] : chosen.tracks) w.raw(write_track_view(*bundle, locale, options));
-    return Outcome::json_text(w.end_array().end_object().take());
+    return CoreValue::json_text(w.end_array().end_object().take());
   });
 
   // {primaryTrackId?, trackIds?, bundles?} → {scope, admittedTrackIds}
-  table.add("brandScope", [](const Json& args) {
+  table.add("brandScope", [](const Json& args) -> CoreResult {
     TrackRegistry registry = registry_from(args);
     std::vector<std::string> candidates;
     if (const Json* ids = member(args, "trackIds"); ids != nullptr && ids->is_array()) {
@@ -113,14 +120,15 @@ void register_track_functions(FunctionTable& table) {
     BrandScope scope = resolve_brand_scope(string_or(args, "primaryTrackId"), candidates, registry);
     Json admitted = Json::array();
     for (const auto& id : scope.admitted_track_ids) admitted.push_back(id);
-    return Outcome::value(Json{{"scope", scope.scope}, {"admittedTrackIds", std::move(admitted)}});
+    return Json{{"scope", scope.scope}, {"admittedTrackIds", std::move(admitted)}};
   });
 
   // {bundle | trackId, nodeId, locale} → {title, summary, preBattleChecklist, coachingTip}
-  table.add("nodeCopy", [](const Json& args) {
-    BundleArg bundle(args);
-    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
-    return Outcome::value(node_copy(*bundle.get(), string_or(args, "nodeId"), locale_arg(args)));
+  table.add("nodeCopy", [](const Json& args) -> CoreResult {
+    const BundleArg arg(args);
+    const Result<const TrackBundle*> bundle = arg.get();
+    if (!bundle) return bundle.error();
+    return node_copy(**bundle, string_or(args, "nodeId"), locale_arg(args));
   });
 }
 

@@ -34,72 +34,69 @@ std::optional<std::int64_t> now_arg(const Json& args) {
 }  // namespace
 
 void register_copy_functions(FunctionTable& table) {
-  table.add("supportedLocales", [](const Json&) { return Outcome::value(locale_display_names()); });
+  table.add("supportedLocales", [](const Json&) -> CoreResult { return locale_display_names(); });
 
   // {localePolicy, preferredLanguage?, systemLanguage?} → locale
-  table.add("activeLocale", [](const Json& args) {
-    return Outcome::value(active_locale(object_or_empty(args, "localePolicy"),
-                                        member(args, "preferredLanguage"),
-                                        string_or(args, "systemLanguage")));
+  table.add("activeLocale", [](const Json& args) -> CoreResult {
+    return active_locale(object_or_empty(args, "localePolicy"), member(args, "preferredLanguage"),
+                         string_or(args, "systemLanguage"));
   });
 
   // {localePolicy} → [{locale, displayName}], empty under a locked policy
-  table.add("localeOptions", [](const Json& args) {
-    return Outcome::value(locale_options(object_or_empty(args, "localePolicy")));
+  table.add("localeOptions", [](const Json& args) -> CoreResult {
+    return locale_options(object_or_empty(args, "localePolicy"));
   });
 
   // {locale, editionId?} → the copy record
-  table.add("copyTable", [](const Json& args) {
+  table.add("copyTable", [](const Json& args) -> CoreResult {
     Json copy = copy_for(string_or(args, "locale", "en"), string_or(args, "editionId"));
-    if (copy.is_null()) return Outcome::error("The copy table is not built into this core.");
-    return Outcome::value(std::move(copy));
+    if (copy.is_null()) return Error{"The copy table is not built into this core."};
+    return copy;
   });
 
   // {key, locale, editionId?} → one entry
-  table.add("copyText", [](const Json& args) {
+  table.add("copyText", [](const Json& args) -> CoreResult {
     const std::string key = string_or(args, "key");
     Json copy = copy_for(string_or(args, "locale", "en"), string_or(args, "editionId"));
     const Json* entry = member(copy, key);
-    if (entry == nullptr) return Outcome::error("Unknown copy key \"" + key + "\".");
-    return Outcome::value(*entry);
+    if (entry == nullptr) return Error{"Unknown copy key \"" + key + "\"."};
+    return *entry;
   });
 
-  table.add("pad2", [](const Json& args) { return Outcome::value(pad2(number_or(args, "value", 0))); });
+  table.add("pad2", [](const Json& args) -> CoreResult { return pad2(number_or(args, "value", 0)); });
 
-  table.add("dateKey", [](const Json& args) {
+  table.add("dateKey", [](const Json& args) -> CoreResult {
     auto now = now_arg(args);
-    if (!now) return Outcome::error("dateKey needs `now` in epoch milliseconds.");
-    return Outcome::value(date_key(value_arg(args), *now, offset_arg(args)));
+    if (!now) return Error{"dateKey needs `now` in epoch milliseconds."};
+    return date_key(value_arg(args), *now, offset_arg(args));
   });
 
-  table.add("formatDate", [](const Json& args) {
-    return Outcome::value(format_date(value_arg(args), offset_arg(args)));
+  table.add("formatDate",
+            [](const Json& args) -> CoreResult { return format_date(value_arg(args), offset_arg(args)); });
+
+  table.add("formatTime", [](const Json& args) -> CoreResult {
+    return format_time(value_arg(args), offset_arg(args), bool_or(args, "withSeconds", false));
   });
 
-  table.add("formatTime", [](const Json& args) {
-    return Outcome::value(
-        format_time(value_arg(args), offset_arg(args), bool_or(args, "withSeconds", false)));
+  table.add("formatDateTime", [](const Json& args) -> CoreResult {
+    return format_date_time(value_arg(args), offset_arg(args));
   });
 
-  table.add("formatDateTime", [](const Json& args) {
-    return Outcome::value(format_date_time(value_arg(args), offset_arg(args)));
-  });
-
-  table.add("datePlusDays", [](const Json& args) {
+  table.add("datePlusDays", [](const Json& args) -> CoreResult {
     auto now = now_arg(args);
-    if (!now) return Outcome::error("datePlusDays needs `now` in epoch milliseconds.");
+    if (!now) return Error{"datePlusDays needs `now` in epoch milliseconds."};
     // Beyond ±1 000 000 days (about 2 700 years) there is no meaningful date.
     const long long days = std::clamp(integer_or(args, "days", 0), -1'000'000LL, 1'000'000LL);
-    return Outcome::value(date_plus_days(value_arg(args), *now, days, offset_arg(args)));
+    return date_plus_days(value_arg(args), *now, days, offset_arg(args));
   });
 
-  table.add("shortcutLabel", [](const Json& args) {
-    return Outcome::value(shortcut_label(string_or(args, "key"), bool_or(args, "shift", false),
-                                         bool_or(args, "isMac", false)));
+  table.add("shortcutLabel", [](const Json& args) -> CoreResult {
+    return shortcut_label(string_or(args, "key"), bool_or(args, "shift", false),
+                          bool_or(args, "isMac", false));
   });
 
-  table.add("formatAmount", [](const Json& args) {
-    return Outcome::value(format_amount(number_or(args, "amount", 0), string_or(args, "currency")));
+  table.add("formatAmount", [](const Json& args) -> CoreResult {
+    return format_amount(number_or(args, "amount", 0), string_or(args, "currency"));
   });
 }
 

@@ -18,15 +18,15 @@ constexpr const char* kNoAnswers = "请先完成本题选择。";
 
 // Operations need a caller-made operation id and time: the core has neither
 // randomness nor a clock.
-std::optional<std::string> missing_identity(const Json& args, std::string_view op) {
+Result<void> require_identity(const Json& args, std::string_view op) {
   if (trim_text(string_or(args, "operationId")).empty()) {
-    return std::string(op) + " needs a text `operationId`.";
+    return Error{std::string(op) + " needs a text `operationId`."};
   }
   const Json* now = member(args, "now");
   if (now == nullptr || !now->is_number() || !std::isfinite(now->get<double>())) {
-    return std::string(op) + " needs a number `now` (epoch ms).";
+    return Error{std::string(op) + " needs a number `now` (epoch ms)."};
   }
-  return std::nullopt;
+  return {};
 }
 
 bool text_is(const Json& obj, std::string_view key, std::string_view want) {
@@ -39,15 +39,6 @@ void copy_if_number(const Json& from, Json& to, const char* key) {
 }
 
 }  // namespace
-
-Json OpResult::to_json(uint64_t version) const {
-  Json out = Json::object();
-  out["ok"] = ok;
-  if (!ok) out["error"] = error;
-  for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
-  out["version"] = version;
-  return out;
-}
 
 Studio::Studio(Json profile, std::string system_language)
     : profile_(profile.is_object() ? std::move(profile) : Json::object()), system_language_(std::move(system_language)) {
@@ -113,7 +104,7 @@ Json Studio::base_event(std::string_view kind, const Json& args, std::string_vie
   return ev;
 }
 
-OpResult Studio::record_event(Json event, double now) {
+Result<void> Studio::record_event(Json event, double now) {
   std::string track_id = string_or(event, "trackId");
   if (track_id.empty()) {
     track_id = vault_.activeTrackId();
@@ -140,10 +131,10 @@ OpResult Studio::record_event(Json event, double now) {
   return {};
 }
 
-OpResult Studio::record_explore_card(const Json& args) {
-  if (auto err = missing_identity(args, "recordExploreCardV3")) return OpResult::failure(*err);
+Result<void> Studio::record_explore_card(const Json& args) {
+  if (auto identity = require_identity(args, "recordExploreCardV3"); !identity) return identity.error();
   const std::string card_id = trim_text(string_or(args, "cardId"));
-  if (card_id.empty()) return OpResult::failure("recordExploreCardV3 needs a text `cardId`.");
+  if (card_id.empty()) return Error{"recordExploreCardV3 needs a text `cardId`."};
   const double now = number_or(args, "now", 0);
   const std::string node_id = string_or(args, "nodeId");
   Json ev = base_event("explore_card", args, node_id);
@@ -186,7 +177,7 @@ OpResult Studio::record_explore_card(const Json& args) {
   return {};
 }
 
-OpResult Studio::submit_quiz_batch(const Json& args) {
+Result<void> Studio::submit_quiz_batch(const Json& args) {
   const Json& answers = array_or_empty(args, "answers");
   Json clean = Json::array();
   for (const auto& a : answers) {
@@ -198,8 +189,8 @@ OpResult Studio::submit_quiz_batch(const Json& args) {
     }
     clean.push_back(Json{{"questionId", *qid}, {"selectedOptionIds", std::move(ids)}});
   }
-  if (clean.empty()) return OpResult::failure(kNoAnswers);
-  if (auto err = missing_identity(args, "submitQuizBatchV3")) return OpResult::failure(*err);
+  if (clean.empty()) return Error{kNoAnswers};
+  if (auto identity = require_identity(args, "submitQuizBatchV3"); !identity) return identity.error();
   const double now = number_or(args, "now", 0);
   Json ev = base_event("quiz_batch", args, string_or(args, "nodeId"));
   ev["sessionId"] = "quiz-" + std::to_string(saturated_integer(now));
@@ -210,8 +201,8 @@ OpResult Studio::submit_quiz_batch(const Json& args) {
   return record_event(std::move(ev), now);
 }
 
-OpResult Studio::record_negative_feedback(const Json& args) {
-  if (auto err = missing_identity(args, "recordNegativeFeedback")) return OpResult::failure(*err);
+Result<void> Studio::record_negative_feedback(const Json& args) {
+  if (auto identity = require_identity(args, "recordNegativeFeedback"); !identity) return identity.error();
   const std::string action = string_or(args, "action");
   const std::string card = string_or(args, "cardId");
   const std::string target = string_or(args, "targetItemId");
@@ -232,8 +223,8 @@ OpResult Studio::record_negative_feedback(const Json& args) {
   return {};
 }
 
-OpResult Studio::override_node_subjective_slot(const Json& args) {
-  if (auto err = missing_identity(args, "overrideNodeSubjectiveSlot")) return OpResult::failure(*err);
+Result<void> Studio::override_node_subjective_slot(const Json& args) {
+  if (auto identity = require_identity(args, "overrideNodeSubjectiveSlot"); !identity) return identity.error();
   Json ev = base_event("user_override", args, string_or(args, "nodeId"));
   ev["overrideSlot"] = string_or(args, "slot");
   if (auto v = optional_number(args, "value")) ev["overrideValue"] = js_number(clamp01(*v));
@@ -242,10 +233,10 @@ OpResult Studio::override_node_subjective_slot(const Json& args) {
   return record_event(std::move(ev), number_or(args, "now", 0));
 }
 
-OpResult Studio::vote_node_camp_wanted(const Json& args) {
-  if (auto err = missing_identity(args, "voteNodeCampWanted")) return OpResult::failure(*err);
+Result<void> Studio::vote_node_camp_wanted(const Json& args) {
+  if (auto identity = require_identity(args, "voteNodeCampWanted"); !identity) return identity.error();
   const std::string node_id = string_or(args, "nodeId");
-  if (node_id.empty()) return OpResult::failure("voteNodeCampWanted needs a text `nodeId`.");
+  if (node_id.empty()) return Error{"voteNodeCampWanted needs a text `nodeId`."};
   // A direct write: the vote is queued for the backend but not entered into the ledger.
   vault_.track(vault_.activeTrackId()).node(node_id).campWantedVoted = true;
   vault_.queue().push(base_event("want_camp_vote", args, node_id));
@@ -253,20 +244,20 @@ OpResult Studio::vote_node_camp_wanted(const Json& args) {
   return {};
 }
 
-OpResult Studio::record_camp_graduation_event(const Json& args) {
+Result<void> Studio::record_camp_graduation_event(const Json& args) {
   const std::string node_id = string_or(args, "nodeId");
   if (node_id.empty()) return {};
-  if (auto err = missing_identity(args, "recordCampGraduationEvent")) return OpResult::failure(*err);
+  if (auto identity = require_identity(args, "recordCampGraduationEvent"); !identity) return identity.error();
   return record_event(base_event("camp_graduation", args, node_id), number_or(args, "now", 0));
 }
 
-OpResult Studio::undo_last_swipe(const Json& args) {
-  if (auto err = missing_identity(args, "undoLastSwipe")) return OpResult::failure(*err);
+Result<UndoneCard> Studio::undo_last_swipe(const Json& args) {
+  if (auto identity = require_identity(args, "undoLastSwipe"); !identity) return identity.error();
   const std::string track_id = vault_.activeTrackId();
   TrackState* track = vault_.tracks().find(track_id);
-  if (track == nullptr) return OpResult::failure(kNothingToUndo);
+  if (track == nullptr) return Error{kNothingToUndo};
   const auto undone = learner::undo_last_card(*track, number_or(args, "now", 0), /*prune_ledger=*/true);
-  if (!undone.restored) return OpResult::failure(kNothingToUndo);
+  if (!undone.restored) return Error{kNothingToUndo};
 
   if (Json* swipes = vault_.mutable_value("swipes"); swipes != nullptr && swipes->is_array()) {
     for (size_t i = swipes->size(); i-- > 0;) {
@@ -280,13 +271,10 @@ OpResult Studio::undo_last_swipe(const Json& args) {
   ev["cardId"] = undone.undoneCardId;
   vault_.queue().push(std::move(ev));
   changed();
-  OpResult out;
-  out.extra["undoneCardId"] = undone.undoneCardId;
-  out.extra["undoneNodeId"] = undone.undoneNodeId;
-  return out;
+  return UndoneCard{undone.undoneCardId, undone.undoneNodeId};
 }
 
-OpResult Studio::update_person_kernel(const Json& args) {
+Result<PersonKernel> Studio::update_person_kernel(const Json& args) {
   const Json& patch = object_or_empty(args, "patch");
   const Json& stored = vault_.value("personKernel");
   PersonKernel kernel = stored.is_object() ? vault_.kernel() : PersonKernel{};
@@ -304,16 +292,10 @@ OpResult Studio::update_person_kernel(const Json& args) {
   if (auto v = optional_string(patch, "primaryFocusTrackId")) kernel.primaryFocusTrackId = *v;
   vault_.set_kernel(kernel);
   changed();
-  OpResult out;
-  const Json k = to_json(kernel);
-  // What the flush sends to the backend alongside the queued events.
-  out.extra["kernelPatch"] = Json{{"activeRoles", k["activeRoles"]},
-                                  {"mutedRoles", k["mutedRoles"]},
-                                  {"primaryFocusTrackId", k["primaryFocusTrackId"]}};
-  return out;
+  return kernel;
 }
 
-OpResult Studio::advance_exploration_group() {
+Result<void> Studio::advance_exploration_group() {
   TrackState& track = vault_.track(vault_.activeTrackId());
   track.currentActIndex += 1;
   track.actCompletedCount = 0;

@@ -4,6 +4,7 @@
 // so the UI can re-select cheaply after each change.
 #pragma once
 
+#include "api/result.h"
 #include "engine/learner_catalog.h"
 #include "shell/learner_vault.h"
 
@@ -16,13 +17,10 @@
 
 namespace studio {
 
-// Result of an operation: {ok} or {ok:false, error} plus operation-specific fields.
-struct OpResult {
-  bool ok = true;
-  std::string error;
-  Json extra = Json::object();
-  static OpResult failure(std::string message) { return {false, std::move(message), Json::object()}; }
-  Json to_json(uint64_t version) const;
+// The card an undo took back.
+struct UndoneCard {
+  std::string cardId;
+  std::string nodeId;
 };
 
 class Studio {
@@ -58,16 +56,19 @@ class Studio {
   std::string serialize_vault() const { return vault_.serialize(); }
 
   // --- operations of the learner model (ids and `now` come from the caller) -----------
-  OpResult record_event(Json event, double now);  // the common event path
-  OpResult record_explore_card(const Json& args);
-  OpResult submit_quiz_batch(const Json& args);
-  OpResult record_negative_feedback(const Json& args);
-  OpResult override_node_subjective_slot(const Json& args);
-  OpResult vote_node_camp_wanted(const Json& args);
-  OpResult record_camp_graduation_event(const Json& args);
-  OpResult undo_last_swipe(const Json& args);
-  OpResult update_person_kernel(const Json& args);
-  OpResult advance_exploration_group();
+  // An error is a text ready to show the learner or, for missing ids and
+  // times, a message for the developer.
+  Result<void> record_event(Json event, double now);  // the common event path
+  Result<void> record_explore_card(const Json& args);
+  Result<void> submit_quiz_batch(const Json& args);
+  Result<void> record_negative_feedback(const Json& args);
+  Result<void> override_node_subjective_slot(const Json& args);
+  Result<void> vote_node_camp_wanted(const Json& args);
+  Result<void> record_camp_graduation_event(const Json& args);
+  Result<UndoneCard> undo_last_swipe(const Json& args);
+  // The kernel as stored after the patch.
+  Result<PersonKernel> update_person_kernel(const Json& args);
+  Result<void> advance_exploration_group();
 
   // --- selectors, cached per version ------------------------------------------------
   const Json& select(const std::string& key, const std::function<Json()>& compute) const;

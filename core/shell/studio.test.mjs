@@ -53,6 +53,13 @@ test('wasm studio: answer, undo and reload a vault', () => {
   const late = call('undoLastSwipe', { operationId: 'op-u2', now: T0 + 400000 });
   assert.deepEqual(late, { ok: false, error: '当前没有可返回的上一张卡片。', version: call('studioStatus').version });
 
+  const kernel = call('updatePersonKernel', { patch: { activeRoles: ['manager'], rolesConfirmed: true } });
+  assert.deepEqual(kernel, {
+    ok: true,
+    kernelPatch: { activeRoles: ['manager'], mutedRoles: [], primaryFocusTrackId: 'communication' },
+    version: call('studioStatus').version,
+  });
+
   const { text, loaded } = call('studioSerializeVault');
   assert.equal(loaded, true);
   call('studioLoadVault', { accountKey: 'guest', storedText: text });

@@ -67,39 +67,50 @@ std::optional<std::string_view> stored_text_arg(const Json& args) {
   return std::string_view(text->get_ref<const std::string&>());
 }
 
-using Op = OpResult (Studio::*)(const Json&);
+// An operation's answer: {ok, error?, …its own fields, version}.
+template <class T>
+Json op_answer(const Result<T>& result, uint64_t version, const Json& fields = Json::object()) {
+  Json out = Json::object();
+  out["ok"] = result.ok();
+  if (!result) out["error"] = result.error().message;
+  for (auto it = fields.begin(); it != fields.end(); ++it) out[it.key()] = it.value();
+  out["version"] = version;
+  return out;
+}
+
+using Op = Result<void> (Studio::*)(const Json&);
 
 void add_op(FunctionTable& table, const char* name, Op op) {
-  table.add(name, [op](const Json& args) {
+  table.add(name, [op](const Json& args) -> CoreResult {
     Studio& s = shared_studio();
-    return Outcome::value((s.*op)(args).to_json(s.version()));
+    const Result<void> done = (s.*op)(args);
+    return op_answer(done, s.version());
   });
 }
 
 }  // namespace
 
 void register_studio_functions(FunctionTable& table) {
-  table.add("learnerVaultDefaults", [](const Json& args) {
-    return Outcome::value(learner_vault_defaults(profile_arg(args), string_or(args, "systemLanguage")));
+  table.add("learnerVaultDefaults", [](const Json& args) -> CoreResult {
+    return learner_vault_defaults(profile_arg(args), string_or(args, "systemLanguage"));
   });
-  table.add("mergeLearnerVault", [](const Json& args) {
-    return Outcome::value(
-        merge_learner_vault(profile_arg(args), stored_text_arg(args), string_or(args, "currentLanguage"),
-                            string_or(args, "systemLanguage")));
+  table.add("mergeLearnerVault", [](const Json& args) -> CoreResult {
+    return merge_learner_vault(profile_arg(args), stored_text_arg(args), string_or(args, "currentLanguage"),
+                               string_or(args, "systemLanguage"));
   });
 
-  table.add("studioOpen", [](const Json& args) {
+  table.add("studioOpen", [](const Json& args) -> CoreResult {
     auto fresh = std::make_unique<Studio>(profile_arg(args), string_or(args, "systemLanguage"));
     for (const auto& bundle : array_or_empty(args, "bundles")) {
       if (bundle.is_object()) fresh->add_bundle(bundle);
     }
     studio_slot() = std::move(fresh);
-    return Outcome::value(status(shared_studio()));
+    return status(shared_studio());
   });
-  table.add("studioStatus", [](const Json&) { return Outcome::value(status(shared_studio())); });
-  table.add("studioLoadVault", [](const Json& args) {
+  table.add("studioStatus", [](const Json&) -> CoreResult { return status(shared_studio()); });
+  table.add("studioLoadVault", [](const Json& args) -> CoreResult {
     auto key = optional_string(args, "accountKey");
-    if (!key || key->empty()) return Outcome::error("studioLoadVault needs a text `accountKey`.");
+    if (!key || key->empty()) return Error{"studioLoadVault needs a text `accountKey`."};
     Studio& s = shared_studio();
     // The answer of a load requested for another edition or account key than
     // the current one is stale: it is discarded.
@@ -107,11 +118,11 @@ void register_studio_functions(FunctionTable& table) {
     const bool applied = (!edition || *edition == s.edition_id()) && s.load_vault(*key, stored_text_arg(args));
     Json out = status(s);
     out["discarded"] = !applied;
-    return Outcome::value(std::move(out));
+    return out;
   });
-  table.add("studioSwitchAccount", [](const Json& args) {
+  table.add("studioSwitchAccount", [](const Json& args) -> CoreResult {
     auto key = optional_string(args, "accountKey");
-    if (!key || key->empty()) return Outcome::error("studioSwitchAccount needs a text `accountKey`.");
+    if (!key || key->empty()) return Error{"studioSwitchAccount needs a text `accountKey`."};
     Studio& s = shared_studio();
     // A guest with queued evidence keeps its document, minus the queue, under "guest".
     Json guest_text = nullptr;
@@ -122,31 +133,31 @@ void register_studio_functions(FunctionTable& table) {
     Json out = status(s);
     out["previousAccountKey"] = previous;
     out["guestDocumentText"] = std::move(guest_text);
-    return Outcome::value(std::move(out));
+    return out;
   });
-  table.add("studioResetVault", [](const Json&) {
+  table.add("studioResetVault", [](const Json&) -> CoreResult {
     Studio& s = shared_studio();
     s.reset_vault();
-    return Outcome::value(status(s));
+    return status(s);
   });
-  table.add("studioSerializeVault", [](const Json&) {
+  table.add("studioSerializeVault", [](const Json&) -> CoreResult {
     const Studio& s = shared_studio();
     Json out = Json{{"accountKey", s.account_key()},
                     {"editionId", s.edition_id()},
                     {"loaded", s.loaded()},
                     {"version", s.version()}};
     out["text"] = s.loaded() ? Json(s.serialize_vault()) : Json(nullptr);
-    return Outcome::value(std::move(out));
+    return out;
   });
-  table.add("studioTrackState", [](const Json& args) {
+  table.add("studioTrackState", [](const Json& args) -> CoreResult {
     const Studio& s = shared_studio();
-    return Outcome::value(s.track_state_view(string_or(args, "trackId", s.vault().activeTrackId())));
+    return s.track_state_view(string_or(args, "trackId", s.vault().activeTrackId()));
   });
-  table.add("studioVaultValue", [](const Json& args) {
+  table.add("studioVaultValue", [](const Json& args) -> CoreResult {
     auto key = optional_string(args, "key");
-    if (!key) return Outcome::error("studioVaultValue needs a text `key`.");
+    if (!key) return Error{"studioVaultValue needs a text `key`."};
     const Studio& s = shared_studio();
-    return Outcome::value(s.select("value:" + *key, [&]() -> Json {
+    return s.select("value:" + *key, [&]() -> Json {
       if (*key == "v3TrackStates") {
         Json out = Json::object();
         for (const auto& [id, track] : s.vault().tracks()) out[id] = s.track_state_view(id);
@@ -158,20 +169,21 @@ void register_studio_functions(FunctionTable& table) {
         return out;
       }
       return s.vault().value(*key);
-    }));
+    });
   });
 
-  table.add("recordEvidenceEvent", [](const Json& args) {
+  table.add("recordEvidenceEvent", [](const Json& args) -> CoreResult {
     const Json& event = object_or_empty(args, "event");
     if (trim_text(string_or(event, "operationId")).empty()) {
-      return Outcome::error("recordEvidenceEvent needs an `event` with an `operationId`.");
+      return Error{"recordEvidenceEvent needs an `event` with an `operationId`."};
     }
     // Such an event could never be saved: writing it would exhaust the stack.
     if (nests_deeper_than(event, kVaultMaxDepth - 4)) {
-      return Outcome::error("recordEvidenceEvent: the event nests too deeply.");
+      return Error{"recordEvidenceEvent: the event nests too deeply."};
     }
     Studio& s = shared_studio();
-    return Outcome::value(s.record_event(event, number_or(args, "now", 0)).to_json(s.version()));
+    const Result<void> done = s.record_event(event, number_or(args, "now", 0));
+    return op_answer(done, s.version());
   });
   add_op(table, "recordExploreCardV3", &Studio::record_explore_card);
   add_op(table, "submitQuizBatchV3", &Studio::submit_quiz_batch);
@@ -179,11 +191,30 @@ void register_studio_functions(FunctionTable& table) {
   add_op(table, "overrideNodeSubjectiveSlot", &Studio::override_node_subjective_slot);
   add_op(table, "voteNodeCampWanted", &Studio::vote_node_camp_wanted);
   add_op(table, "recordCampGraduationEvent", &Studio::record_camp_graduation_event);
-  add_op(table, "undoLastSwipe", &Studio::undo_last_swipe);
-  add_op(table, "updatePersonKernel", &Studio::update_person_kernel);
-  table.add("advanceExplorationGroup", [](const Json&) {
+  table.add("undoLastSwipe", [](const Json& args) -> CoreResult {
     Studio& s = shared_studio();
-    return Outcome::value(s.advance_exploration_group().to_json(s.version()));
+    const Result<UndoneCard> undone = s.undo_last_swipe(args);
+    Json fields = Json::object();
+    if (undone) fields = Json{{"undoneCardId", undone->cardId}, {"undoneNodeId", undone->nodeId}};
+    return op_answer(undone, s.version(), fields);
+  });
+  table.add("updatePersonKernel", [](const Json& args) -> CoreResult {
+    Studio& s = shared_studio();
+    const Result<PersonKernel> kernel = s.update_person_kernel(args);
+    Json fields = Json::object();
+    if (kernel) {
+      // What the flush sends to the backend alongside the queued events.
+      const Json k = to_json(*kernel);
+      fields["kernelPatch"] = Json{{"activeRoles", k["activeRoles"]},
+                                   {"mutedRoles", k["mutedRoles"]},
+                                   {"primaryFocusTrackId", k["primaryFocusTrackId"]}};
+    }
+    return op_answer(kernel, s.version(), fields);
+  });
+  table.add("advanceExplorationGroup", [](const Json&) -> CoreResult {
+    Studio& s = shared_studio();
+    const Result<void> done = s.advance_exploration_group();
+    return op_answer(done, s.version());
   });
 }
 

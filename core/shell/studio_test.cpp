@@ -29,7 +29,7 @@ class StudioOps : public ::testing::Test {
                 {"trackMode", {{"kind", "locked"}, {"lockedTrack", "communication"}}},
                 {"localePolicy", {{"kind", "locked"}, {"fixedLocale", "zh-Hans"}}}};
   }
-  OpResult answer(const std::string& op, const std::string& card, double u, double at) {
+  Result<void> answer(const std::string& op, const std::string& card, double u, double at) {
     return studio_.record_explore_card(Json{{"operationId", op}, {"now", at}, {"cardId", card}, {"nodeId", "n1"},
                                             {"axisId", "communication:p"}, {"modality", "binary_swipe"},
                                             {"rawInputU", u}, {"activeDwellMs", 2000}});
@@ -42,8 +42,8 @@ class StudioOps : public ::testing::Test {
 
 TEST_F(StudioOps, ExploreAnswerEntersLedgerQueueAndLogOncePerCard) {
   const auto v0 = studio_.version();
-  ASSERT_TRUE(answer("op-1", "b1", 1, kT0).ok);
-  ASSERT_TRUE(answer("op-2", "b1", 0.25, kT0 + 1000).ok);
+  ASSERT_TRUE(answer("op-1", "b1", 1, kT0).ok());
+  ASSERT_TRUE(answer("op-2", "b1", 0.25, kT0 + 1000).ok());
   EXPECT_GT(studio_.version(), v0);
   EXPECT_EQ(track().ledger.events().size(), 2u);
   EXPECT_EQ(studio_.vault().queue().events().size(), 2u);
@@ -59,7 +59,7 @@ TEST_F(StudioOps, ReansweringReplacesEveryLogEntryOfTheCard) {
     {"cardId":"b1","trackId":"communication","timestamp":"2026-01-01T00:00:00.000Z"},
     {"cardId":"b1","trackId":"other","timestamp":"2026-01-01T00:00:00.000Z"},
     {"cardId":"b1","trackId":"communication","timestamp":"2026-01-02T00:00:00.000Z"}]})");
-  ASSERT_TRUE(answer("op-1", "b1", 1, kT0 + 5 * 86400000.0).ok);
+  ASSERT_TRUE(answer("op-1", "b1", 1, kT0 + 5 * 86400000.0).ok());
   ASSERT_EQ(swipes().size(), 2u);
   EXPECT_EQ(swipes()[0]["trackId"], "other");
   EXPECT_EQ(swipes()[1]["timestamp"], format_iso_ms(kT0 + 5 * 86400000.0));
@@ -82,7 +82,7 @@ TEST_F(StudioOps, QueueKeepsOneEventPerOperationId) {
 }
 
 TEST_F(StudioOps, CampVoteIsQueuedButNotLedgered) {
-  ASSERT_TRUE(studio_.vote_node_camp_wanted(Json{{"operationId", "op-v"}, {"now", kT0}, {"nodeId", "n1"}}).ok);
+  ASSERT_TRUE(studio_.vote_node_camp_wanted(Json{{"operationId", "op-v"}, {"now", kT0}, {"nodeId", "n1"}}).ok());
   EXPECT_TRUE(track().nodeStates.find("n1")->campWantedVoted);
   EXPECT_TRUE(track().ledger.events().empty());
   ASSERT_EQ(studio_.vault().queue().events().size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(StudioOps, UnclearCardUsesTheTargetAndCleansTheLog) {
   answer("op-2", "b2", 1, kT0 + 10);
   ASSERT_TRUE(studio_.record_negative_feedback(Json{{"operationId", "op-3"}, {"now", kT0 + 20}, {"nodeId", "n1"},
                                                     {"action", "UNCLEAR_CARD"}, {"cardId", ""}, {"targetItemId", "b1"}})
-                  .ok);
+                  .ok());
   const Json& queued = studio_.vault().queue().events().back();
   EXPECT_EQ(queued["cardId"], "b1");
   EXPECT_EQ(queued["targetItemId"], "b1");
@@ -106,9 +106,9 @@ TEST_F(StudioOps, UnclearCardUsesTheTargetAndCleansTheLog) {
 TEST_F(StudioOps, UndoLastSwipePrunesTheLedgerAndQueuesAnUndoEvent) {
   answer("op-1", "b1", 1, kT0);
   answer("op-2", "b2", 1, kT0 + 10);
-  OpResult undone = studio_.undo_last_swipe(Json{{"operationId", "op-u"}, {"now", kT0 + 20}});
-  ASSERT_TRUE(undone.ok);
-  EXPECT_EQ(undone.extra["undoneCardId"], "b2");
+  Result<UndoneCard> undone = studio_.undo_last_swipe(Json{{"operationId", "op-u"}, {"now", kT0 + 20}});
+  ASSERT_TRUE(undone.ok());
+  EXPECT_EQ(undone->cardId, "b2");
   EXPECT_EQ(track().ledger.events().size(), 1u);
   EXPECT_EQ(track().maxEventAtMs, kT0);
   ASSERT_EQ(swipes().size(), 1u);
@@ -119,28 +119,30 @@ TEST_F(StudioOps, UndoLastSwipePrunesTheLedgerAndQueuesAnUndoEvent) {
   EXPECT_EQ(queued["nodeId"], "n1");
 
   // The remaining entry is older than 300 s by now.
-  OpResult late = studio_.undo_last_swipe(Json{{"operationId", "op-u2"}, {"now", kT0 + 300001}});
-  EXPECT_FALSE(late.ok);
-  EXPECT_EQ(late.error, "当前没有可返回的上一张卡片。");
+  Result<UndoneCard> late = studio_.undo_last_swipe(Json{{"operationId", "op-u2"}, {"now", kT0 + 300001}});
+  EXPECT_FALSE(late.ok());
+  EXPECT_EQ(late.error().message, "当前没有可返回的上一张卡片。");
   EXPECT_EQ(track().ledger.events().size(), 1u);
 }
 
 TEST_F(StudioOps, KernelPatchStartsFromTheDefaultsWhenTheKernelIsNull) {
   studio_.load_vault("guest", R"({"personKernel":null})");
-  OpResult r = studio_.update_person_kernel(Json{{"patch", {{"activeRoles", {"partner"}}, {"rolesConfirmed", true}}}});
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.extra["kernelPatch"],
-            (Json{{"activeRoles", {"partner"}}, {"mutedRoles", Json::array()}, {"primaryFocusTrackId", "communication"}}));
+  Result<PersonKernel> r =
+      studio_.update_person_kernel(Json{{"patch", {{"activeRoles", {"partner"}}, {"rolesConfirmed", true}}}});
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->activeRoles, std::vector<std::string>{"partner"});
+  EXPECT_TRUE(r->mutedRoles.empty());
+  EXPECT_EQ(r->primaryFocusTrackId, "communication");
   EXPECT_EQ(studio_.vault().value("personKernel")["rolesConfirmed"], true);
 }
 
 TEST_F(StudioOps, InputErrorsAreOperationFailures) {
-  EXPECT_EQ(studio_.submit_quiz_batch(Json{{"operationId", "q"}, {"now", kT0}, {"answers", Json::array()}}).error,
+  EXPECT_EQ(studio_.submit_quiz_batch(Json{{"operationId", "q"}, {"now", kT0}, {"answers", Json::array()}}).error().message,
             "请先完成本题选择。");
-  EXPECT_FALSE(answer("", "b1", 1, kT0).ok);
-  EXPECT_FALSE(studio_.record_explore_card(Json{{"operationId", "x"}, {"cardId", "b1"}}).ok);  // no `now`
+  EXPECT_FALSE(answer("", "b1", 1, kT0).ok());
+  EXPECT_FALSE(studio_.record_explore_card(Json{{"operationId", "x"}, {"cardId", "b1"}}).ok());  // no `now`
   const auto before = studio_.version();
-  EXPECT_TRUE(studio_.record_camp_graduation_event(Json{{"nodeId", ""}}).ok);
+  EXPECT_TRUE(studio_.record_camp_graduation_event(Json{{"nodeId", ""}}).ok());
   EXPECT_EQ(studio_.version(), before);
 }
 
