@@ -2,6 +2,7 @@
 
 #include "client/edition_profile.h"
 #include "engine/learner_reducer.h"
+#include "shell/lenient_json_text.h"
 #include "shell/vault_text_reader.h"
 
 #include <cmath>
@@ -155,7 +156,12 @@ Json merge_learner_vault(const Json& profile, std::optional<std::string_view> st
                          std::string_view current_language, std::string_view system_language) {
   if (!stored_text) return learner_vault_defaults(profile, system_language);
   if (text_nests_deeper_than(*stored_text, kVaultMaxDepth)) return learner_vault_defaults(profile, system_language);
-  return merge_parsed_vault(profile, parse_json(*stored_text), current_language, system_language);
+  std::optional<Json> parsed = parse_json(*stored_text);
+  if (!parsed) {
+    // Rarely taken: text with a lone surrogate or an overflowing number.
+    if (auto mended = mend_json_text(*stored_text)) parsed = parse_json(*mended);
+  }
+  return merge_parsed_vault(profile, std::move(parsed), current_language, system_language);
 }
 
 // --- EvidenceQueue ------------------------------------------------------------
@@ -180,7 +186,11 @@ LearnerVault LearnerVault::load(const Json& profile, std::optional<std::string_v
                                 std::string_view current_language, std::string_view system_language) {
   if (!stored_text) return from_document(learner_vault_defaults(profile, system_language));
   std::optional<VaultText> read = read_vault_text(*stored_text);
-  if (!read) return from_document(learner_vault_defaults(profile, system_language));
+  if (!read || !read->doc.is_object()) {
+    LearnerVault defaults = from_document(learner_vault_defaults(profile, system_language));
+    defaults.from_unreadable_text_ = true;
+    return defaults;
+  }
   return build(merge_parsed_vault(profile, std::move(read->doc), current_language, system_language), &read->ledgers);
 }
 

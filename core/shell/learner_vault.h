@@ -58,6 +58,10 @@ class LearnerVault {
   static LearnerVault load(const Json& profile, std::optional<std::string_view> stored_text,
                            std::string_view current_language, std::string_view system_language = "");
 
+  // Whether `load` met stored text it could not read at all (and gave the
+  // defaults): that text must be kept aside before a save replaces it.
+  bool from_unreadable_text() const { return from_unreadable_text_; }
+
   const Json& doc() const { return doc_; }
   // A plain key of the document (not the two typed ones); null when absent.
   const Json& value(std::string_view key) const;
@@ -88,6 +92,7 @@ class LearnerVault {
   Json doc_ = Json::object();  // typed keys hold null placeholders (key order)
   OrderedMap<TrackState> tracks_;
   EvidenceQueue queue_;
+  bool from_unreadable_text_ = false;
 };
 
 }  // namespace studio

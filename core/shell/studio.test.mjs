@@ -79,7 +79,8 @@ test('wasm studio: signing in keeps the guest copy without its queue and blocks 
   assert.equal(call('studioLoadVault', { accountKey: 'guest', storedText: '{}' }).discarded, true);
   assert.equal(call('studioLoadVault', { accountKey: 'user_7', storedText: '{}', editionId: 'zentrova-global' }).discarded, true);
   assert.equal(call('studioStatus').loaded, false);
-  assert.equal(call('studioLoadVault', { accountKey: 'user_7', storedText: '{' }).discarded, false);
+  const unreadable = call('studioLoadVault', { accountKey: 'user_7', storedText: '{' });
+  assert.deepEqual([unreadable.discarded, unreadable.unreadable], [false, true]);
   assert.equal(call('studioVaultValue', { key: 'dailyReminderTime' }), '20:30');
   assert.deepEqual(call('studioVaultValue', { key: 'v3TrackStates' }), {});
 });

@@ -5,7 +5,8 @@
 //   mergeLearnerVault      {profile? | editionKey?, storedText: text|null, currentLanguage?, systemLanguage?} -> document
 //   studioOpen             {profile? | editionKey?, systemLanguage?, bundles?: [TrackBundle]} -> status
 //   studioStatus           {} -> {version, loaded, accountKey, editionId, activeTrackId}
-//   studioLoadVault        {accountKey, storedText: text|null, editionId?} -> status + {discarded}
+//   studioLoadVault        {accountKey, storedText: text|null, editionId?} -> status + {discarded, unreadable}
+//                          (unreadable: the stored text gave the defaults; keep it aside before saving)
 //   studioSwitchAccount    {accountKey} -> status + {previousAccountKey, guestDocumentText}
 //   studioResetVault       {} -> status
 //   studioSerializeVault   {} -> {accountKey, editionId, loaded, version, text (null while loading)}
@@ -118,6 +119,7 @@ void register_studio_functions(FunctionTable& table) {
     const bool applied = (!edition || *edition == s.edition_id()) && s.load_vault(*key, stored_text_arg(args));
     Json out = status(s);
     out["discarded"] = !applied;
+    out["unreadable"] = applied && s.vault().from_unreadable_text();
     return out;
   });
   table.add("studioSwitchAccount", [](const Json& args) -> CoreResult {

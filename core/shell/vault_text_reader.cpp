@@ -1,6 +1,7 @@
 #include "shell/vault_text_reader.h"
 
 #include "engine/iso_time.h"
+#include "shell/lenient_json_text.h"
 
 namespace studio {
 namespace {
@@ -168,12 +169,23 @@ bool text_nests_deeper_than(std::string_view text, int levels) {
   return false;
 }
 
-std::optional<VaultText> read_vault_text(std::string_view text) {
-  if (text_nests_deeper_than(text, kVaultMaxDepth)) return std::nullopt;
+namespace {
+
+std::optional<VaultText> read_strictly(std::string_view text) {
   VaultText out;
   VaultSax sax(out);
   if (!Json::sax_parse(text.begin(), text.end(), &sax)) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<VaultText> read_vault_text(std::string_view text) {
+  if (text_nests_deeper_than(text, kVaultMaxDepth)) return std::nullopt;
+  if (auto read = read_strictly(text)) return read;
+  // Rarely taken: text with a lone surrogate or an overflowing number.
+  if (auto mended = mend_json_text(text)) return read_strictly(*mended);
+  return std::nullopt;
 }
 
 }  // namespace studio

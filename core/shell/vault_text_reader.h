@@ -31,7 +31,8 @@ struct VaultText {
 };
 
 // The parsed document, or std::nullopt when the text is not valid JSON or
-// nests deeper than kVaultMaxDepth.
+// nests deeper than kVaultMaxDepth. Lone surrogate escapes and overflowing
+// numbers do not make text unreadable (see lenient_json_text.h).
 std::optional<VaultText> read_vault_text(std::string_view text);
 
 }  // namespace studio

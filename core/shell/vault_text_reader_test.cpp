@@ -1,6 +1,7 @@
 // The one-pass reader of stored vault text must give exactly what parsing the
 // whole text into a tree gives, whatever the ledgers hold.
 #include "shell/learner_vault.h"
+#include "shell/lenient_json_text.h"
 #include "shell/vault_text_reader.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,63 @@ TEST(VaultTextReader, IndexesEachEventByItsTrimmedIdAndTime) {
   EXPECT_EQ(events[1].operationId, "");
   EXPECT_EQ(events[1].atMs, 0);
   EXPECT_EQ(events[1].text, R"({"createdAt":5})");
+}
+
+TEST(LenientJsonText, MendsLoneSurrogatesAndDropsOverflowingNumbers) {
+  struct Case {
+    std::string text;
+    const char* mended;  // nullptr: nothing to mend
+  } cases[] = {
+      {R"({"a":"x\ud83d","b":1})", R"({"a":"x\ufffd","b":1})"},                  // high half at the end
+      {R"({"a":"\ude00y"})", R"({"a":"\ufffdy"})"},                              // low half alone
+      {R"({"a":"\ud83d\ud83d\ude00"})", R"({"a":"\ufffd\ud83d\ude00"})"},    // second high pairs up
+      {R"({"a":"\ud83d\ude00 \\ud83d \" \u00e9"})", nullptr},                 // pairs, escaped backslash, quote
+      {R"({"a":1e999,"b":2})", R"({"b":2})"},
+      {R"({"a":1,"b":-1E+999})", R"({"a":1})"},
+      {R"({"a": 1e999 , "b":[1e999, 3, 1e999], "c":{"d":1e999}})", R"({  "b":[ 3], "c":{}})"},
+      {R"([1e999,1e999])", R"([])"},
+      {"1e999", "null"},
+      {R"({"a":"1e999","b":1e308,"c":123456789012345678901234567890})", nullptr},  // text, finite numbers
+      {R"({"a":1)" + std::string(400, '0') + "}", "{}"},                          // 1e400 written out
+  };
+  for (const auto& c : cases) {
+    auto mended = mend_json_text(c.text);
+    if (c.mended == nullptr) {
+      EXPECT_FALSE(mended.has_value()) << c.text;
+    } else {
+      ASSERT_TRUE(mended.has_value()) << c.text;
+      EXPECT_EQ(*mended, c.mended);
+      EXPECT_TRUE(parse_json(*mended).has_value()) << *mended;
+    }
+  }
+}
+
+// Older browser storage could hold a string cut inside an emoji; one such
+// note must not turn a long history into the defaults.
+TEST(VaultTextReader, AVaultWithOneBadEscapeInADailyNoteKeepsAllItsSwipesAndLedger) {
+  const std::string stored =
+      R"({"swipes":[{"cardId":"c1"},{"cardId":"c2"}],"dailyNotes":{"2026-01-02":"good day \ud83d"},)"
+      R"("campCreditsRemaining":1e999,)"
+      R"("v3TrackStates":{"communication":{"trackId":"communication","eventLedger":[)"
+      R"({"operationId":"op-1","createdAt":"2026-01-01T00:00:00.000Z","note":"\udc00"},)"
+      R"({"operationId":"op-2","createdAt":"2026-01-01T00:00:01.000Z"}]}}})";
+  const LearnerVault vault = LearnerVault::load(kProfile, std::string_view(stored), "");
+  EXPECT_FALSE(vault.from_unreadable_text());
+  EXPECT_EQ(vault.value("swipes").size(), 2u);
+  EXPECT_EQ(vault.value("dailyNotes")["2026-01-02"], "good day \uFFFD");
+  EXPECT_EQ(vault.value("campCreditsRemaining"), 0);  // absent, so the default
+  EXPECT_EQ(vault.tracks().find("communication")->ledger.events().size(), 2u);
+  // The tree reader used by mergeLearnerVault reads the same document.
+  EXPECT_EQ(LearnerVault::from_document(merge_learner_vault(kProfile, std::string_view(stored), "")).serialize(),
+            vault.serialize());
+}
+
+TEST(VaultTextReader, TellsWhenStoredTextCouldNotBeReadAtAll) {
+  for (const char* text : {"{", "[1,2]", "\"text\"", "{\"a\":\"\\x\"}"}) {
+    EXPECT_TRUE(LearnerVault::load(kProfile, std::string_view(text), "").from_unreadable_text()) << text;
+  }
+  EXPECT_FALSE(LearnerVault::load(kProfile, std::string_view("{}"), "").from_unreadable_text());
+  EXPECT_FALSE(LearnerVault::load(kProfile, std::nullopt, "").from_unreadable_text());
 }
 
 }  // namespace

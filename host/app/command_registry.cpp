@@ -6,7 +6,8 @@
 namespace studio::host {
 namespace {
 
-// Describes a JSON value the way a strict JSON reader reports a type fault.
+// Describes a JSON value the way a strict JSON reader reports a type fault,
+// without repeating text.
 std::string describe(const Json& v) {
   switch (v.type()) {
     case Json::value_t::boolean:
@@ -18,7 +19,9 @@ std::string describe(const Json& v) {
     case Json::value_t::number_float:
       return "floating point `" + v.dump() + "`";
     case Json::value_t::string:
-      return "string " + v.dump();
+      // Not the text itself: a header map or a number given as text may be
+      // a token or a password, and failure texts reach the page and logs.
+      return "string";
     case Json::value_t::array:
       return "sequence";
     case Json::value_t::object:
@@ -36,7 +39,9 @@ std::string wrong_type(const std::string& command, const std::string& key, const
 
 const std::string* Args::text(std::string_view key) const {
   auto it = values_.find(key);
-  return it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+  if (it == values_.end()) return nullptr;
+  auto* text = std::get_if<const std::string*>(&it->second);
+  return text ? *text : nullptr;
 }
 
 const std::map<std::string, std::string>* Args::text_map(std::string_view key) const {
@@ -48,6 +53,13 @@ std::optional<unsigned long long> Args::uint64(std::string_view key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   if (auto* v = std::get_if<unsigned long long>(&it->second)) return *v;
+  return std::nullopt;
+}
+
+std::optional<bool> Args::boolean(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  if (auto* v = std::get_if<bool>(&it->second)) return *v;
   return std::nullopt;
 }
 
@@ -68,7 +80,7 @@ std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json&
         if (!v->is_string()) {
           return wrong_type(spec.name, arg.key, "invalid type: " + describe(*v) + ", expected a string");
         }
-        out.set(arg.key, v->get<std::string>());
+        out.set(arg.key, &v->get_ref<const std::string&>());
         break;
       case ArgType::UInt64:
         if (v->is_number_unsigned()) {
@@ -82,6 +94,12 @@ std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json&
         } else {
           return wrong_type(spec.name, arg.key, "invalid type: " + describe(*v) + ", expected u64");
         }
+        break;
+      case ArgType::Bool:
+        if (!v->is_boolean()) {
+          return wrong_type(spec.name, arg.key, "invalid type: " + describe(*v) + ", expected a boolean");
+        }
+        out.set(arg.key, v->get<bool>());
         break;
       case ArgType::TextMap: {
         if (!v->is_object()) {
@@ -129,7 +147,7 @@ CommandResult run(const CommandSpec& spec, const Json& args) {
 
 }  // namespace
 
-void CommandRegistry::dispatch(std::string_view name, const Json& args, TaskRunner& runner,
+void CommandRegistry::dispatch(std::string_view name, Json args, TaskRunner& runner,
                                Reply reply) const {
   const CommandSpec* spec = find(name);
   if (spec == nullptr) {
@@ -141,7 +159,7 @@ void CommandRegistry::dispatch(std::string_view name, const Json& args, TaskRunn
     if (!result.silent()) reply(result);
     return;
   }
-  runner.run_on_worker([spec, args, &runner, reply = std::move(reply)]() mutable {
+  runner.run_on_worker([spec, args = std::move(args), &runner, reply = std::move(reply)]() mutable {
     auto result = std::make_shared<CommandResult>(run(*spec, args));
     runner.run_on_main([result, reply = std::move(reply)] { reply(*result); });
   });

@@ -17,7 +17,7 @@ namespace studio::host {
 
 using Json = nlohmann::ordered_json;
 
-enum class ArgType { Text, TextMap, UInt64 };
+enum class ArgType { Text, TextMap, UInt64, Bool };
 enum class RunsOn { Main, Worker };
 
 struct ArgSpec {
@@ -26,14 +26,17 @@ struct ArgSpec {
   bool required;
 };
 
-// Decoded arguments: absent optional arguments are simply not present.
+// Decoded arguments: absent optional arguments are simply not present. Texts
+// point into the call's argument object, which outlives the handler: a
+// vault payload of many megabytes is never copied on its way to the file.
 class Args {
  public:
   const std::string* text(std::string_view key) const;
   const std::map<std::string, std::string>* text_map(std::string_view key) const;
   std::optional<unsigned long long> uint64(std::string_view key) const;
+  std::optional<bool> boolean(std::string_view key) const;
 
-  using Value = std::variant<std::string, std::map<std::string, std::string>, unsigned long long>;
+  using Value = std::variant<const std::string*, std::map<std::string, std::string>, unsigned long long, bool>;
   void set(std::string key, Value v) { values_[std::move(key)] = std::move(v); }
 
  private:
@@ -89,7 +92,8 @@ class CommandRegistry {
 
   // Decodes and runs one call; `reply` is always called on the main thread,
   // at once for main-thread commands, when the task ends for worker commands.
-  void dispatch(std::string_view name, const Json& args, TaskRunner& runner, Reply reply) const;
+  // The arguments move along with the call, never copied.
+  void dispatch(std::string_view name, Json args, TaskRunner& runner, Reply reply) const;
 
   // Runs a call to completion on the calling thread (tools and tests).
   CommandResult call_blocking(std::string_view name, const Json& args) const;
@@ -99,8 +103,8 @@ class CommandRegistry {
   std::vector<CommandSpec> commands_;
 };
 
-// Argument decoding alone, exposed for tests: the decoded arguments or the
-// documented failure text.
+// Argument decoding alone, exposed for tests: the decoded arguments (valid
+// while `args` is) or the documented failure text.
 std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json& args);
 
 }  // namespace studio::host

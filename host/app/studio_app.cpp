@@ -5,6 +5,7 @@
 #include "app/exit_flag.h"
 #include "app/host_commands.h"
 #include "app/menus.h"
+#include "app/page_message.h"
 #include "assets/asset_server.h"
 #include "client/edition_endpoints.h"
 
@@ -148,13 +149,11 @@ void StudioApp::run_on_worker(std::function<void()> task) { pool_.post(std::move
 void StudioApp::run_on_main(std::function<void()> task) { desktop_.run_on_main(std::move(task)); }
 
 void StudioApp::on_page_message(const std::string& text) {
-  Json message = Json::parse(text, nullptr, false);
-  if (!message.is_object() || !message.contains("id") || !message["id"].is_number_integer()) return;
-  const long long id = message["id"].get<long long>();
-  const std::string command =
-      message.contains("command") && message["command"].is_string() ? message["command"].get<std::string>() : "";
-  const Json args = message.contains("args") ? message["args"] : Json::object();
-  registry_.dispatch(command, args, *this, [this, id](const CommandResult& r) { settle(id, r); });
+  std::optional<PageMessage> message = decode_page_message(text);
+  if (!message) return;  // nothing to answer: not a call of the bridge script
+  const long long id = message->id;
+  registry_.dispatch(message->command, std::move(message->args), *this,
+                     [this, id](const CommandResult& r) { settle(id, r); });
 }
 
 void StudioApp::settle(long long id, const CommandResult& result) {

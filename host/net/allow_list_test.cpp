@@ -39,6 +39,17 @@ TEST(AllowList, ExactHttpsHostsOnly) {
       {"wss://api.wexo.cn/socket", false, false},
       {"data:text/plain,api.wexo.cn", false, false},
       {"file:///etc/passwd", false, false},
+      // Spellings a browser reads as an allowed host (UTS #46 mapping).
+      {"https://api\u3002wexo\u3002cn/x", true, false},                  // ideographic full stops
+      {"https://\uff41\uff50\uff49.wexo.cn/x", true, false},               // full-width letters
+      {"https://\uff21\uff30\uff29\uff0ewexo\uff0ecn/x", true, false},   // full-width capitals and stops
+      {"https://ap\u00adi.wexo.cn/x", true, false},                       // soft hyphen
+      {"https://api\u200b.wexo.cn/x", true, false},                      // zero-width space
+      {"https://api.%E3%80%82wexo.cn/x", false, false},                   // percent-encoded stop: "api..wexo.cn"
+      {"https://api%E3%80%82wexo%E3%80%82cn/x", true, false},
+      {"https://\u0430pi.wexo.cn/x", false, false},                      // Cyrillic a: another name
+      {"https://api.wexo.cn\u3002evil.com/x", false, false},
+      {"https://api.zentr\uff0eai/x", false, true},
   };
   for (const auto& c : cases) {
     auto parsed = parse_url(c.url);

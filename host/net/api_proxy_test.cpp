@@ -81,6 +81,20 @@ TEST_F(ApiProxy, RefusesBeforeAnyRequestWithTheDocumentedTexts) {
       {"", "https://api.wexo.cn/x", Flavour::China, "Invalid HTTP method: invalid HTTP method"},
       {"  ", "https://api.wexo.cn/x", Flavour::China, "Invalid HTTP method: invalid HTTP method"},
       {"GE T", "https://api.wexo.cn/x", Flavour::China, "Invalid HTTP method: invalid HTTP method"},
+      // What the URL standard's parser refuses is not a URL at all.
+      {"GET", "https://ab--c.\u4e2d\u56fd/", Flavour::China, "Invalid API URL: invalid international domain name"},
+      {"GET", "https://\u200dx.wexo.cn/", Flavour::China, "Invalid API URL: invalid international domain name"},
+      {"GET", "https://xn--a.wexo.cn/", Flavour::China, "Invalid API URL: invalid international domain name"},
+      {"GET", "https://api.wexo.cn\uff0fx/", Flavour::China, "Invalid API URL: invalid domain character"},
+      {"GET", "https://api%2fwexo.cn/", Flavour::China, "Invalid API URL: invalid domain character"},
+      {"GET", "https://999.1.1.1/", Flavour::China, "Invalid API URL: invalid IPv4 address"},
+      {"GET", "https://1.2.3.4.5/", Flavour::China, "Invalid API URL: invalid IPv4 address"},
+      {"GET", "https://api.wexo.0x/", Flavour::China, "Invalid API URL: invalid IPv4 address"},
+      // Spellings that map outside the table stay refused, in their mapped form.
+      {"GET", "https://\uff41pi.zentrova.ai/x", Flavour::China, "Blocked non-whitelisted API host: https://api.zentrova.ai/x"},
+      {"GET", "https://0x7f.1/x", Flavour::China, "Blocked non-whitelisted API host: https://127.0.0.1/x"},
+      {"GET", "https://evil\u3002com/", Flavour::China, "Blocked non-whitelisted API host: https://evil.com/"},
+      {"GET", "https://api.wexo.cn\u3002/", Flavour::China, "Blocked non-whitelisted API host: https://api.wexo.cn./"},
   };
   for (const auto& c : cases) {
     ApiRequestArgs a;

@@ -1,5 +1,7 @@
 #include "net/url.h"
 
+#include "net/url_host.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -60,24 +62,24 @@ std::string percent_decode(std::string_view s) {
   return out;
 }
 
-std::optional<std::string> parse_host(std::string_view raw, bool special) {
-  if (raw.empty()) {
-    if (special) return std::nullopt;
-    return std::string();
-  }
+// The host, or the parser's description of its fault.
+std::variant<std::string, std::string> parse_host(std::string_view raw, bool special) {
+  using Parsed = std::variant<std::string, std::string>;
+  const auto fault = [](const char* text) { return Parsed(std::in_place_index<1>, text); };
+  if (raw.empty()) return special ? fault("empty host") : Parsed(std::in_place_index<0>);
   if (raw.front() == '[') {
-    if (raw.back() != ']') return std::nullopt;
-    return lower(raw);
+    if (raw.back() != ']') return fault("invalid IPv6 address");
+    return Parsed(std::in_place_index<0>, lower(raw));
   }
+  if (special) return parse_special_host(raw);
   std::string host = lower(percent_decode(raw));
   static const std::string_view forbidden = std::string_view("\0\t\n\r #/:<>?@[\\]^|%", 18);
   for (unsigned char c : host) {
     if (forbidden.find(static_cast<char>(c)) != std::string_view::npos || c < 0x20 || c == 0x7F) {
-      return std::nullopt;
+      return fault("invalid domain character");
     }
   }
-  if (host.empty() && special) return std::nullopt;
-  return host;
+  return Parsed(std::in_place_index<0>, std::move(host));
 }
 
 std::string normalize_path(std::string_view raw, bool special) {
@@ -178,9 +180,11 @@ std::variant<Url, std::string> parse_url(std::string_view input) {
       host_part = authority.substr(0, port_colon);
       port_part = authority.substr(port_colon + 1);
     }
-    auto host = parse_host(host_part, special && url.scheme != "file");
-    if (!host) return std::string(host_part.empty() ? "empty host" : "invalid domain character");
-    url.host = *host;
+    // A file URL may have an empty host; other special URLs may not.
+    auto host = host_part.empty() && url.scheme == "file" ? std::variant<std::string, std::string>()
+                                                           : parse_host(host_part, special);
+    if (host.index() == 1) return std::get<1>(host);
+    url.host = std::move(std::get<0>(host));
     if (!port_part.empty()) {
       if (!std::all_of(port_part.begin(), port_part.end(),
                        [](unsigned char c) { return std::isdigit(c) != 0; }) ||

@@ -1,6 +1,7 @@
 #include "stores/session_store.h"
 
 #include "net/json_depth.h"
+#include "net/json_fault.h"
 #include "stores/private_files.h"
 
 #include <algorithm>
@@ -43,13 +44,13 @@ std::optional<std::string> token_of(const nlohmann::json& value) {
   return std::string(trimmed);
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] ".
-std::string parse_reason(const std::exception& e) {
+// Why writing JSON failed, without the text: the library names the first
+// byte that is not UTF-8 by position and value, and the value may be part of
+// a token.
+std::string dump_fault(const std::exception& e) {
   std::string_view what = e.what();
-  if (!what.empty() && what.front() == '[') {
-    auto end = what.find("] ");
-    if (end != std::string_view::npos) what.remove_prefix(end + 2);
-  }
+  if (auto bracket = what.find("] "); bracket != std::string_view::npos) what.remove_prefix(bracket + 2);
+  if (auto value = what.find(": 0x"); value != std::string_view::npos) what = what.substr(0, value);
   return std::string(what);
 }
 
@@ -115,11 +116,9 @@ std::optional<KeychainTokenSecret> decode_token_secret(std::string_view text) {
 std::variant<SplitSession, std::string> split_session_tokens(std::string_view text) {
   SplitSession split;
   if (json_nesting_exceeds(text)) return std::string("Invalid session JSON: nesting too deep");
-  try {
-    split.metadata = nlohmann::json::parse(text);
-  } catch (const std::exception& e) {
-    return "Invalid session JSON: " + parse_reason(e);
-  }
+  split.metadata = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // Position and kind only: the text holds the tokens.
+  if (split.metadata.is_discarded()) return "Invalid session JSON: " + json_fault(text);
   if (!split.metadata.is_object()) return std::string("Session payload must be a JSON object");
   for (auto [key, slot] : {std::pair{"accessToken", &split.secret.access_token},
                            std::pair{"refreshToken", &split.secret.refresh_token}}) {
@@ -209,7 +208,7 @@ CommandResult save_auth_session(const StoreContext& ctx, std::string_view editio
   try {
     text = split.metadata.dump();
   } catch (const std::exception& e) {
-    return CommandResult::failure("Failed to encode session metadata: " + parse_reason(e));
+    return CommandResult::failure("Failed to encode session metadata: " + dump_fault(e));
   }
   if (auto error = write_json_file_atomic(path, text)) return CommandResult::failure(*error);
   return CommandResult::success();
@@ -256,7 +255,7 @@ CommandResult load_auth_session(const StoreContext& ctx, std::string_view editio
   try {
     return CommandResult::success(split.metadata.dump());
   } catch (const std::exception& e) {
-    return CommandResult::failure("Failed to serialize session: " + parse_reason(e));
+    return CommandResult::failure("Failed to serialize session: " + dump_fault(e));
   }
 }
 

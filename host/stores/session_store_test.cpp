@@ -52,6 +52,41 @@ TEST(SplitSessionTokens, TakesOutTrimmedTokensAndSortsTheRest) {
   }
 }
 
+// Failure texts reach the page and the logs: they tell where and what, never
+// the payload's text.
+TEST(SplitSessionTokens, FailureTextsNeverRepeatThePayload) {
+  struct Case {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {R"({"id":"u1","accessToken":"SECRET-123)", "Invalid session JSON: syntax error while parsing value - "
+                                                  "invalid string: missing closing quote at line 1, column 36"},
+      {"{\"refreshToken\":\"SECRET-123\n\"}",
+       "Invalid session JSON: syntax error while parsing value - invalid string: control character U+000A (LF) "
+       "must be escaped to \\u000A or \\n at line 2, column 0"},
+      {"{\"accessToken\":\"SECRET-123\"\nSECRET-456}",
+       "Invalid session JSON: syntax error while parsing object - invalid literal at line 2, column 1"},
+      {R"({"accessToken":"SECRET-123\q"})", "Invalid session JSON: syntax error while parsing value - invalid "
+                                             "string: forbidden character after backslash at line 1, column 28"},
+      {R"({"accessToken":"SECRET-123\ud800"})",
+       "Invalid session JSON: syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must be "
+       "followed by U+DC00..U+DFFF at line 1, column 33"},
+      {R"({"accessToken":"x","n":1e999})", "Invalid session JSON: number overflow at line 1, column 28"},
+      {"{\"accessToken\":\"SECRET-123\xff\"}",
+       "Invalid session JSON: syntax error while parsing value - invalid string: ill-formed UTF-8 byte at line 1, "
+       "column 27"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto result = split_session_tokens(c.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    const std::string& message = std::get<std::string>(result);
+    EXPECT_EQ(message, c.expected);
+    EXPECT_EQ(message.find("SECRET"), std::string::npos);
+    EXPECT_EQ(message.find("1e999"), std::string::npos);
+  }
+}
+
 TEST(KeychainNames, ServiceByEditionAccountBySanitisedId) {
   struct Case {
     const char* edition;

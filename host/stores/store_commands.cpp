@@ -17,9 +17,12 @@ void register_store_commands(CommandRegistry& registry, std::shared_ptr<const St
   registry.add({"load_learner_vault", {edition, account}, RunsOn::Main, [ctx](const Args& a) {
                   return load_learner_vault(*ctx, *a.text("editionId"), *a.text("accountId"));
                 }});
-  registry.add({"save_learner_vault", {edition, account, {"payload", ArgType::Text, true}}, RunsOn::Main,
-                [ctx](const Args& a) {
-                  return save_learner_vault(*ctx, *a.text("editionId"), *a.text("accountId"), *a.text("payload"));
+  // `keepPreviousAside`: the stored file could not be read; keep it beside the new one.
+  registry.add({"save_learner_vault",
+                {edition, account, {"payload", ArgType::Text, true}, {"keepPreviousAside", ArgType::Bool, false}},
+                RunsOn::Main, [ctx](const Args& a) {
+                  return save_learner_vault(*ctx, *a.text("editionId"), *a.text("accountId"), *a.text("payload"),
+                                            a.boolean("keepPreviousAside").value_or(false));
                 }});
   registry.add({"delete_learner_vault", {edition, account}, RunsOn::Main, [ctx](const Args& a) {
                   return delete_learner_vault(*ctx, *a.text("editionId"), *a.text("accountId"));

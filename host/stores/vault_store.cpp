@@ -13,7 +13,8 @@ namespace {
 // A vault we could not read is moved aside before anything can overwrite it:
 // the UI treats a failed load as an empty vault and saves over it next.
 // The aside name cannot clash with a vault file (sanitised names have no ".").
-void keep_unreadable_aside(const StoreContext& ctx, const fs::path& path) {
+// False when the file is still in place.
+bool keep_unreadable_aside(const StoreContext& ctx, const fs::path& path) {
   const long long seconds = ctx.unix_seconds ? ctx.unix_seconds() : 0;
   fs::path aside = path;
   aside += ".unreadable-" + std::to_string(seconds);
@@ -22,7 +23,7 @@ void keep_unreadable_aside(const StoreContext& ctx, const fs::path& path) {
     aside = path;
     aside += ".unreadable-" + std::to_string(seconds) + "-" + std::to_string(n);
   }
-  (void)std::rename(path.c_str(), aside.c_str());
+  return std::rename(path.c_str(), aside.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace
@@ -47,21 +48,26 @@ CommandResult load_learner_vault(const StoreContext& ctx, std::string_view editi
   std::string read_error;
   auto text = read_whole_file(path, read_error);
   if (!text) {
-    keep_unreadable_aside(ctx, path);
+    (void)keep_unreadable_aside(ctx, path);
     return CommandResult::failure("Failed to read vault: " + read_error);
   }
   if (!is_valid_utf8(*text)) {
-    keep_unreadable_aside(ctx, path);
+    (void)keep_unreadable_aside(ctx, path);
     return CommandResult::failure("Failed to read vault: stream did not contain valid UTF-8");
   }
   return CommandResult::success(std::move(*text));
 }
 
 CommandResult save_learner_vault(const StoreContext& ctx, std::string_view edition_id,
-                                 std::string_view account_id, std::string_view payload) {
+                                 std::string_view account_id, std::string_view payload,
+                                 bool keep_previous_aside) {
   auto path_or_error = vault_file_path(ctx, edition_id, account_id);
   if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
-  if (auto error = write_json_file_atomic(std::get<fs::path>(path_or_error), payload)) {
+  const fs::path& path = std::get<fs::path>(path_or_error);
+  if (keep_previous_aside && !keep_unreadable_aside(ctx, path)) {
+    return CommandResult::failure("Failed to keep the unreadable vault aside: " + os_error_text(errno));
+  }
+  if (auto error = write_json_file_atomic(path, payload)) {
     return CommandResult::failure(*error);
   }
   return CommandResult::success();

@@ -20,8 +20,11 @@ std::variant<std::filesystem::path, std::string> vault_file_path(const StoreCont
 
 CommandResult load_learner_vault(const StoreContext& ctx, std::string_view edition_id,
                                  std::string_view account_id);
+// With `keep_previous_aside` the stored file is first moved to a name of its
+// own (as an unreadable file is on load); if that fails nothing is written.
 CommandResult save_learner_vault(const StoreContext& ctx, std::string_view edition_id,
-                                 std::string_view account_id, std::string_view payload);
+                                 std::string_view account_id, std::string_view payload,
+                                 bool keep_previous_aside = false);
 CommandResult delete_learner_vault(const StoreContext& ctx, std::string_view edition_id,
                                    std::string_view account_id);
 

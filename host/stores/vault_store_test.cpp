@@ -104,6 +104,28 @@ TEST_F(VaultStore, UnreadableVaultFailsAndIsKeptAsideBeforeAnySave) {
   EXPECT_TRUE(fs::exists(aside));
 }
 
+// Text that reads as UTF-8 but not as a vault is judged by the core; the UI
+// then saves the same text with `keepPreviousAside`, which leaves a copy.
+TEST_F(VaultStore, SavingWithKeepPreviousAsideKeepsTheStoredText) {
+  CommandRegistry registry;
+  register_store_commands(registry, ctx_);
+  const fs::path file = vaults() / "wexo-cn" / "guest.json";
+  write_text(file, "{\"swipes\":[1,");
+  const Json args{{"editionId", "wexo-cn"}, {"accountId", "guest"}, {"payload", "{\"swipes\":[1,"},
+                  {"keepPreviousAside", true}};
+  ASSERT_TRUE(registry.call_blocking("save_learner_vault", args).ok());
+  ASSERT_TRUE(save_learner_vault(*ctx_, "wexo-cn", "guest", "{}").ok());
+  EXPECT_EQ(read_text(vaults() / "wexo-cn" / "guest.json.unreadable-1700000000"), "{\"swipes\":[1,");
+  EXPECT_EQ(read_text(file), "{}");
+  // Nothing stored yet: nothing to keep, the save goes on.
+  ASSERT_TRUE(save_learner_vault(*ctx_, "wexo-cn", "user_1", "{}", /*keep_previous_aside=*/true).ok());
+  EXPECT_EQ(registry.call_blocking("save_learner_vault", Json{{"editionId", "e"}, {"accountId", "a"}, {"payload", ""},
+                                                             {"keepPreviousAside", "yes"}})
+                .message(),
+            "invalid args `keepPreviousAside` for command `save_learner_vault`: invalid type: string, expected a "
+            "boolean");
+}
+
 TEST_F(VaultStore, FailuresNameTheirStep) {
   ctx_->app_data_dir = []() -> std::variant<fs::path, std::string> { return std::string("no home directory is known"); };
   EXPECT_EQ(save_learner_vault(*ctx_, "wexo-cn", "guest", "{}").message(),

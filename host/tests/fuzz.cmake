@@ -11,7 +11,8 @@ if(STUDIO_CLANGXX AND FUZZ_SODIUM_FOUND)
       "utf8_fuzz|net/utf8_fuzz.cpp|net/utf8.cpp|"
       "version_fuzz|update/version_fuzz.cpp|update/version.cpp|"
       "minisign_fuzz|update/minisign_fuzz.cpp|update/minisign.cpp|-lsodium"
-      "charset_fuzz|net/charset_fuzz.cpp|net/charset.cpp,net/utf8.cpp|")
+      "charset_fuzz|net/charset_fuzz.cpp|net/charset.cpp,net/utf8.cpp|"
+      "page_message_fuzz|app/page_message_fuzz.cpp|app/page_message.cpp,app/command_registry.cpp|")
   set(FUZZ_BINARIES)
   foreach(entry IN LISTS STUDIO_FUZZERS)
     string(REPLACE "|" ";" parts "${entry}")

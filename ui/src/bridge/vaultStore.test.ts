@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { deleteLearnerVault, loadLearnerVault, saveLearnerVault, vaultStorageKey } from './vaultStore';
+import { deleteLearnerVault, keepUnreadableVaultAside, loadLearnerVault, saveLearnerVault, vaultStorageKey } from './vaultStore';
 import { installFakeHost, type FakeHost } from './testing/fakeHost';
 
 const ED = 'wexo-cn';
@@ -45,6 +45,14 @@ describe('inside the host', () => {
     localStorage.setItem(KEY, '{"v":1}');
     expect(await loadLearnerVault(ED, ACC)).toBeNull();
     expect(localStorage.getItem(KEY)).toBe('{"v":1}');
+  });
+
+  it('asks the host to keep unreadable text aside', async () => {
+    host = vaultHost();
+    await keepUnreadableVaultAside(ED, ACC, '{"swipes":[1,');
+    expect(host.calls).toEqual([
+      { command: 'save_learner_vault', args: { editionId: ED, accountId: ACC, payload: '{"swipes":[1,', keepPreviousAside: true } },
+    ]);
   });
 
   it('treats a failed load as an empty vault', async () => {

@@ -42,6 +42,25 @@ export async function saveLearnerVault(editionId: string, accountId: string, doc
   }
 }
 
+/**
+ * Keeps stored text that the core could not read at all (its load answered
+ * `unreadable`) beside the vault, before the next save replaces it: the host
+ * moves its file to a name of its own and writes the same text back. Call it
+ * before saving again under that edition and account. Never throws.
+ */
+export async function keepUnreadableVaultAside(editionId: string, accountId: string, storedText: string): Promise<void> {
+  const key = vaultStorageKey(editionId, accountId);
+  if (!isInsideHost()) {
+    writeStorage('local', `${key}:unreadable`, storedText);
+    return;
+  }
+  try {
+    await invokeHost<null>('save_learner_vault', { editionId, accountId, payload: storedText, keepPreviousAside: true });
+  } catch {
+    // Swallowed: the host leaves the file untouched when it cannot move it.
+  }
+}
+
 export async function deleteLearnerVault(editionId: string, accountId: string): Promise<void> {
   removeStorage('local', vaultStorageKey(editionId, accountId));
   if (!isInsideHost()) return;

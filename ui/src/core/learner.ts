@@ -385,10 +385,11 @@ export const studioStatus = (core: StudioCore) => core.value<StudioStatus>('stud
  * Puts the stored document of `accountKey` in place. The answer of a load for
  * another key than the current one (after `studioSwitchAccount`, or once a
  * document is loaded) or for another edition is stale: `discarded` is true and
- * nothing changes.
+ * nothing changes. `unreadable` tells that stored text gave the defaults: keep
+ * it aside (`keepUnreadableVaultAside`) before the next save replaces it.
  */
 export const studioLoadVault = (core: StudioCore, accountKey: string, storedText: string | null, editionId?: string) =>
-  core.value<StudioStatus & { discarded: boolean }>('studioLoadVault', editionId ? { accountKey, storedText, editionId } : { accountKey, storedText });
+  core.value<StudioStatus & { discarded: boolean; unreadable: boolean }>('studioLoadVault', editionId ? { accountKey, storedText, editionId } : { accountKey, storedText });
 /** Starts switching accounts: saving stops until the new key's document is loaded. */
 export const studioSwitchAccount = (core: StudioCore, accountKey: string) =>
   core.value<StudioStatus & { previousAccountKey: string; guestDocumentText: string | null }>('studioSwitchAccount', { accountKey });
