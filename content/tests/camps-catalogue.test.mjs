@@ -195,6 +195,18 @@ test('day titles are unique across the catalogue and core ideas within a camp', 
   }
 });
 
+test('every day practises a weighted node of its camp, and every weighted node gets a day', () => {
+  const source = JSON.parse(readFileSync(sourcePath, 'utf8'));
+  for (const camp of source) {
+    const weighted = Object.keys(camp.nodeWeights);
+    const practised = camp.days.map((d) => d.nodeId);
+    for (const [i, nodeId] of practised.entries()) {
+      assert.ok(weighted.includes(nodeId), `${camp.id} day ${i + 1}: ${nodeId} is not weighted by the camp`);
+    }
+    assert.deepEqual(weighted.filter((id) => !practised.includes(id)), [], `${camp.id}: weighted nodes without a day`);
+  }
+});
+
 test('the concise-expression camp carries its documented texts', () => {
   const camp = camps.find((c) => c.id === 'concise-expression-7d');
   assert.equal(camp.subtitle, '7 天戒掉铺垫绕弯，汇报发消息一眼见重点');

@@ -135,6 +135,48 @@ describe('daily plan copy', () => {
     }
   });
 
+  // The plan copy whose English and Chinese wording is fixed, word for word.
+  // `${node}`, `${milestone}` and `${days}` are filled in when the plan is built.
+  const FIXED = [
+    ['primaryTitle.camp_lesson_attempt', 'Bootcamp Lesson Attempt · ${node}', '训练营课节先试错 · ${node}'],
+    ['primaryTitle.if_then_experiment', 'Real-World Micro-Experiment · ${node}', '现实开口微实验 · ${node}'],
+    ['primaryTitle.contrastive_critique', 'Watershed Contrastive Critique · ${node}', '关键分水岭对比拆解 · ${node}'],
+    ['primaryTitle.default', 'Attempt-First Micro-Practice · ${node}', '先试错微练 · ${node}'],
+    ['primaryPrompt.if_then_experiment', 'Write one concrete If-Then opener for "${node}" before looking at examples.',
+      '写下一句你的最小行动锚点：“如果今天遇到「${node}」，我第一句先说……”'],
+    ['primaryPrompt.default', 'Draft a 2-3 sentence response for "${node}" in your own words first.',
+      '围绕「${node}」，不看提示先用 2~3 句话写出你的第一反应原话。'],
+    ['primaryDefaultAnchor', 'Lead with the clear boundary and concrete option.', '先亮明确结论与配合边界，砍掉冗余借口铺垫。'],
+    ['retentionTitle.milestone', '${milestone} Transfer Check · ${node}', '${milestone} 迁移回访 · ${node}'],
+    ['retentionTitle.default', '60s Retention Check · ${node}', '60 秒回顾小测 · ${node}'],
+    ['retentionPrompt', 'Quick 60-second transfer check after ${days} days to lock in long-term fluency.',
+      '距上次练习已过 ${days} 天，用 60 秒检验一个变式场景是否依然稳健。'],
+    ['retentionDefaultAnchor', 'Hold the clear anchor under pressure.', '保持短句定锚，不回退到旧习惯。'],
+    ['fallbackChecklist.0', 'Lead with the bottom line in sentence one', '开口第一句先给明确结论或边界'],
+    ['fallbackChecklist.1', 'State one objective constraint without over-explaining', '只留 1 个客观原因，不铺垫苦劳'],
+    ['fallbackChecklist.2', 'Offer concrete A/B options', '给出可拍板的 A/B 下一步选项'],
+    ['defaultFocusNodeTitle', 'Clear Boundaries', '体面守住边界'],
+    ['postBattleHeadline', 'Just finished a real conversation or high-stakes moment? Log a 30s reflection',
+      '刚经历了一次重要沟通？花 30 秒记录一下真实体会'],
+    ['postBattleQuickOptions.0.label', '✓ Applied cleanly and moved forward', '✓ 稳稳用出关键动作，拿到预期推进'],
+    ['postBattleQuickOptions.1.label', '◐ Held core point with minor detour', '◐ 守住了一半，中途有一句略微绕弯'],
+    ['postBattleQuickOptions.2.label', '↺ Reverted under pressure — note for next time', '↺ 现场太急又顺嘴回了旧习惯，下次微调'],
+    ['peerTeaCard.styleTag', 'Warm & Grounded Peer Rewrite (Anonymized)', '温和笃定型同伴实录（已脱敏）'],
+  ];
+
+  test('fixed English and Chinese texts are used exactly as they stand', () => {
+    const at = (record, path) => path.split('.').reduce((v, k) => v?.[k], record);
+    const drifted = FIXED.flatMap(([path, en, zh]) => [['en', en], ['zh-Hans', zh]]
+      .filter(([locale, text]) => at(copy[locale], path) !== text)
+      .map(([locale, text]) => `${locale}.${path}: ${JSON.stringify(at(copy[locale], path))}, expected ${JSON.stringify(text)}`));
+    assert.deepEqual(drifted, []);
+  });
+
+  test('Spanish quotes with «» throughout', () => {
+    const curly = leaves(copy.es).filter(([, text]) => /[“”"]/.test(text)).map(([path]) => path);
+    assert.deepEqual(curly, []);
+  });
+
   test('post-conversation options keep their values in order', () => {
     for (const [locale, c] of Object.entries(copy)) {
       assert.deepEqual(c.postBattleQuickOptions.map((o) => o.value), ['smooth_win', 'partial_hold', 'slipped_back'], locale);

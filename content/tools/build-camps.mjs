@@ -3,7 +3,8 @@
 // content/camps/source/communication.json.
 //
 // The source holds only what an author writes (texts, day titles and core
-// ideas, the node mapping); every value that follows from a rule — day ids,
+// ideas, the node mapping, and per day the node it practises, which the
+// content tests check and the catalogue does not carry); every value that follows from a rule — day ids,
 // homework card names, prices, minutes, tier, cover path, the empty fallback
 // texts — is filled in here so that 126 days cannot drift apart by hand.
 //
