@@ -89,10 +89,14 @@ const NODE_PLAN = {
   'social-money-ask': { slider: 'warmth', extras: ['desire'], duels: 'B+conflict', firstAct: 'binary', sc: 0 },
   'partner-share-load': { slider: 'conflict', extras: ['desire', 'style:warmth'], duels: 'AB', sc: 0 },
 
-  'work-overload': { slider: 'warmth', extras: ['belief', 'style:conflict'], duels: 'A+preparation', firstAct: 'both', sc: 2 },
+  // The opening act draws the first eligible binary of boundary, cooperation,
+  // disagreement and expression (in id order) and one duel from another pillar:
+  // work-overload opens with its duel only, so the act starts on acquaintance-no,
+  // a scene from life rather than from the office.
+  'work-overload': { slider: 'warmth', extras: ['belief', 'style:conflict'], duels: 'A+preparation', firstAct: 'duel', sc: 2 },
   'acquaintance-no': { slider: 'conflict', extras: ['belief'], duels: 'AB', firstAct: 'both', sc: 0 },
   'paid-scope-guard': { slider: 'preparation', extras: ['desire'], duels: 'AB', sc: 2 },
-  'risk-pushback': { slider: 'conflict', extras: ['conf-slider'], duels: 'AB', sc: 0 },
+  'risk-pushback': { slider: 'conflict', extras: ['conf-slider'], duels: 'AB', firstAct: 'binary', sc: 0 },
   'parent-warm-rules': { slider: 'warmth', extras: ['desire', 'style:preparation'], duels: 'B+conflict', sc: 1 },
 
   'common-goal-pivot': { slider: 'conflict', extras: ['desire'], duels: 'A+energy', firstAct: 'both', sc: 1 },
