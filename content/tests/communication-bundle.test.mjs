@@ -101,6 +101,37 @@ const PROGRAM_LINKS = [
 ];
 const nodeIdByCode = new Map(nodes.map((n) => [n.code, n.id]));
 
+// Words that place a scene at work.
+const WORK_WORDS = ['职场', '工作', '汇报', '会议', '项目', '协作', '跨部门', '主管', '同事', '客户', '领导', '总监', '公司', '老板', '评审会', '例会'];
+
+// The five cards a brand-new learner is served first: binary cards in slots 0,
+// 1, 2 and 4 and a duel in slot 3, eligible cards first, then universal and
+// workplace nodes, then by id; each pick prefers a new node and a new pillar.
+function openingAct(deck, nodesById, pillarCount) {
+  const rank = (c) => [c.isFirstActEligible ? 0 : 1, ['universal', 'workplace'].includes(nodesById.get(c.nodeId).roleScope) ? 0 : 1];
+  const order = (a, b) => {
+    const [ra, rb] = [rank(a), rank(b)];
+    return ra[0] - rb[0] || ra[1] - rb[1] || (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+  };
+  const binaries = deck.filter((c) => c.modality === 'binary_swipe').sort(order);
+  const duelCards = deck.filter((c) => c.modality === 'pairwise_duel').sort(order);
+  const picks = [];
+  const pillarOfCard = (c) => nodesById.get(c.nodeId).pillarId;
+  const pick = (list) => {
+    const nodesUsed = new Set(picks.map((c) => c.nodeId));
+    const pillarsUsed = new Set(picks.map(pillarOfCard));
+    const fresh = (c) => !picks.includes(c) && !nodesUsed.has(c.nodeId);
+    return list.find((c) => fresh(c) && (!pillarsUsed.has(pillarOfCard(c)) || pillarsUsed.size >= pillarCount))
+      ?? list.find(fresh) ?? list.find((c) => !picks.includes(c));
+  };
+  for (let slot = 0; slot < 5; slot++) {
+    const lists = slot === 3 ? [duelCards, binaries] : slot === 0 ? [binaries] : [binaries, duelCards];
+    const card = lists.map(pick).find(Boolean);
+    if (card) picks.push(card);
+  }
+  return picks;
+}
+
 describe('track record, style dimensions and pillars', () => {
   it('has the top-level keys in schema order', () => {
     assert.deepEqual(Object.keys(bundle),
@@ -237,6 +268,17 @@ describe('explore cards', () => {
     const perPillar = countBy(eligible, (c) => pillarOf(c.nodeId));
     assert.deepEqual(Object.keys(perPillar).sort(), PILLARS.map(([p]) => p).sort());
     for (const [pillar, n] of Object.entries(perPillar)) assert.ok(n === 4 || n === 5, `${pillar}: ${n}`);
+  });
+
+  it('open with scenes from both work and life', () => {
+    const picks = openingAct(cards, nodeById, bundle.pillars.length);
+    const scope = (card) => nodeById.get(card.nodeId).roleScope;
+    const mentionsWork = (card) => WORK_WORDS.some((w) => zh(card).scenarioLine.includes(w) || zh(card).promptLine.includes(w));
+    const life = picks.filter((c) => scope(c) === 'universal' && !mentionsWork(c));
+    const work = picks.filter((c) => scope(c) === 'workplace');
+    assert.equal(picks.length, 5);
+    assert.ok(life.length >= 2 && work.length >= 2,
+      `opening act: ${picks.map((c) => `${c.id} (${scope(c)}) ${zh(c).scenarioLine}`).join(' | ')}`);
   });
 
   it('give every node 2 duels, 1-6 sliders, 3-15 binaries and 7-19 cards', () => {
