@@ -3,7 +3,8 @@
 #   camp-covers/<campId>.webp     960×540 WebP
 #   discovery-art/discovery-*.jpg 960×717 JPEG
 #   brand/brand-mark.svg + .png   512×512
-#   tray/tray-icon.png            44×44 RGBA PNG
+#   tray/tray-icon.png            44×44 RGBA PNG (window icon, status-item fallback)
+#   tray/tray-icon-symbolic.svg   the status-item glyph, one colour, for the panel to repaint
 # Needs node, rsvg-convert (librsvg2-bin), cwebp (webp) and convert (imagemagick).
 set -eu
 
@@ -43,5 +44,6 @@ done
 cp "$work/brand/brand-mark.svg" "$assets/brand/brand-mark.svg"
 rsvg-convert -w 512 -h 512 -o "$assets/brand/brand-mark.png" "$work/brand/brand-mark.svg"
 rsvg-convert -w 44 -h 44 -o "$assets/tray/tray-icon.png" "$work/tray/tray-icon.svg"
+cp "$work/tray/tray-icon-symbolic.svg" "$assets/tray/tray-icon-symbolic.svg"
 
 ls -l "$assets"/camp-covers "$assets"/discovery-art "$assets"/brand "$assets"/tray | awk 'NF > 5 { printf "%8d  %s\n", $5, $NF }'

@@ -3,6 +3,8 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
+import { palettes } from '../../assets/tools/art/palettes.mjs';
+import { covers, discoveries } from '../../assets/tools/art/pictures.mjs';
 
 const root = new URL('../../', import.meta.url);
 const readJson = (path) => JSON.parse(readFileSync(new URL(path, root), 'utf8'));
@@ -239,6 +241,44 @@ describe('artwork', () => {
     assert.equal(png.readUInt32BE(16), 44);
     assert.equal(png.readUInt32BE(20), 44);
     assert.ok([4, 6].includes(png[25]), `colour type ${png[25]} has no alpha`);
+  });
+
+  test('the status-item glyph ships as a one-colour symbolic SVG the panel can repaint', () => {
+    const svg = readBytes('assets/tray/tray-icon-symbolic.svg').toString('utf8');
+    const [, , , vw, vh] = /viewBox="(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)"/.exec(svg) ?? [];
+    assert.ok(vw && vw === vh, 'square viewBox');
+    // Panels recolour fills only: no strokes, gradients or partial opacity.
+    assert.doesNotMatch(svg, /stroke|Gradient|opacity|url\(/);
+    assert.equal(new Set(svg.match(/#[0-9a-f]{6}/gi)).size, 1, 'one colour');
+  });
+
+  // CIE76 distance between two sRGB colours in Lab.
+  function deltaE(hexA, hexB) {
+    const lab = (hex) => {
+      const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16) / 255)
+        .map((v) => (v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+      const f = (t) => (t > 0.008856 ? Math.cbrt(t) : 7.787 * t + 16 / 116);
+      const x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+      const y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+      const z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+      return [116 * y - 16, 500 * (x - y), 200 * (y - z)];
+    };
+    const [a, b] = [lab(hexA), lab(hexB)];
+    return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+  }
+
+  test('every camp cover has a scene and a hue of its own', () => {
+    assert.deepEqual(Object.keys(covers).sort(), [...CAMPS].sort());
+    const entries = Object.entries(covers);
+    const scenes = entries.map(([, [scene]]) => scene);
+    assert.equal(new Set(scenes).size, scenes.length, 'two covers share a scene');
+    for (const scene of scenes) assert.ok(!Object.values(discoveries).includes(scene), `${scene} repeats a discovery picture`);
+    for (const [i, [campA, [, paletteA]]] of entries.entries()) {
+      for (const [campB, [, paletteB]] of entries.slice(i + 1)) {
+        const distance = deltaE(palettes[paletteA].c2, palettes[paletteB].c2);
+        assert.ok(distance >= 15, `${campA} and ${campB} look alike (ΔE ${distance.toFixed(1)})`);
+      }
+    }
   });
 
   test('brand mark ships as SVG next to its PNG', () => {

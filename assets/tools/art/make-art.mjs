@@ -3,44 +3,19 @@
 // brand/, tray/). make-art.sh renders them to the shipped formats.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { palettes, campPillar } from './palettes.mjs';
+import { palettes } from './palettes.mjs';
+import { covers, discoveries } from './pictures.mjs';
 import { draw } from './scenes.mjs';
 import { Canvas, seeded } from './svg.mjs';
-import { brandMark, trayIcon } from './marks.mjs';
+import { brandMark, trayIcon, trayIconSymbolic } from './marks.mjs';
 
 const COVER = [960, 540];
 // The sign-in story column shows the expression picture at 640 × 478; 1.5× that.
 const DISCOVERY = [960, 717];
 
-const coverScenes = {
-  'concise-expression-7d': 'concise',
-  'stage-presence-7d': 'spotlight',
-  'natural-connection-7d': 'connection',
-  'deep-listening-7d': 'ripples',
-  'options-alignment-14d': 'converge',
-  'graceful-refusal-7d': 'refusal',
-  'calm-parenting-14d': 'shelter',
-  'candid-feedback-14d': 'candid',
-  'team-leadership-14d': 'formation',
-  'value-negotiation-14d': 'balance',
-  'calm-deescalation-7d': 'settle',
-  'warm-partnership-14d': 'pair',
-};
-
-const discoveryScenes = {
-  expression: 'clarity',
-  listening: 'ripples',
-  request: 'bridge',
-  boundary: 'ring',
-  disagreement: 'overlap',
-  cooperation: 'trio',
-  value: 'steps',
-  repair: 'mend',
-};
-
-function picture(name, pillar, sceneName, [w, h]) {
+function picture(name, paletteName, sceneName, [w, h]) {
   const c = new Canvas(w, h);
-  draw(c, palettes[pillar], seeded(name), sceneName);
+  draw(c, palettes[paletteName], seeded(name), sceneName);
   return c.toString();
 }
 
@@ -55,11 +30,12 @@ const write = (folder, file, svg) => {
   writeFileSync(join(out, folder, file), svg);
 };
 
-for (const [camp, sceneName] of Object.entries(coverScenes)) {
-  write('camp-covers', `${camp}.svg`, picture(camp, campPillar[camp], sceneName, COVER));
+for (const [camp, [sceneName, paletteName]] of Object.entries(covers)) {
+  write('camp-covers', `${camp}.svg`, picture(camp, paletteName, sceneName, COVER));
 }
-for (const [pillar, sceneName] of Object.entries(discoveryScenes)) {
+for (const [pillar, sceneName] of Object.entries(discoveries)) {
   write('discovery-art', `discovery-${pillar}.svg`, picture(`discovery-${pillar}`, pillar, sceneName, DISCOVERY));
 }
 write('brand', 'brand-mark.svg', brandMark());
 write('tray', 'tray-icon.svg', trayIcon());
+write('tray', 'tray-icon-symbolic.svg', trayIconSymbolic());

@@ -36,3 +36,20 @@ export function trayIcon() {
 </svg>
 `;
 }
+
+// The status-item glyph as a symbolic icon: one flat colour, fills only, so a
+// panel can repaint it in its own foreground colour (light or dark theme).
+// The wave is drawn as a filled band because symbolic recolouring only
+// touches fills.
+const WAVE_BAND =
+  'M108 387C156 365 196 365 244 387C292 409 332 409 404 381A11 11 0 0 1 404 403' +
+  'C332 431 292 431 244 409C196 387 156 387 108 409A11 11 0 0 1 108 387Z';
+
+export function trayIconSymbolic() {
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="76 72 360 360">
+<g fill="#2e3436">
+<path d="${SAIL_MAIN}"/><path d="${SAIL_JIB}"/><rect x="218" y="104" width="16" height="260" rx="8"/><path d="${WAVE_BAND}"/>
+</g>
+</svg>
+`;
+}

@@ -1,6 +1,8 @@
-// One calm palette per pillar. Every picture of a pillar (its discovery
-// illustration and the covers of camps that train it) draws only from here,
-// so the pillar reads the same across the explore feed and the camp shelf.
+// Calm palettes. Each pillar has one, and every discovery illustration of a
+// pillar draws only from it, so the pillar reads the same across the explore
+// feed. Camp covers each wear a hue of their own so the shelf never shows two
+// look-alike cards; a camp shares its pillar's palette only when no other camp
+// of that pillar does.
 //   bg0/bg1  background gradient (light → slightly deeper)
 //   c1..c3   accents from light to deep
 //   ink      deepest tone, used sparingly for the focal shape
@@ -14,20 +16,9 @@ export const palettes = {
   cooperation: { bg0: '#F8F5E7', bg1: '#E8E0BA', c1: '#DCCE88', c2: '#B7A445', c3: '#7E7227', ink: '#443F12', spark: '#FFFCEF' },
   value: { bg0: '#F5F0F8', bg1: '#E1D4EB', c1: '#CCB3DF', c2: '#9C77BE', c3: '#694690', ink: '#37204E', spark: '#E4B95C' },
   repair: { bg0: '#FBF1F1', bg1: '#F0D3D5', c1: '#ECB1B5', c2: '#D07982', c3: '#A04854', ink: '#59212F', spark: '#D9A441' },
-};
-
-// Each camp wears the palette of the pillar it trains.
-export const campPillar = {
-  'concise-expression-7d': 'expression',
-  'stage-presence-7d': 'expression',
-  'natural-connection-7d': 'expression',
-  'deep-listening-7d': 'listening',
-  'options-alignment-14d': 'request',
-  'graceful-refusal-7d': 'boundary',
-  'calm-parenting-14d': 'boundary',
-  'candid-feedback-14d': 'disagreement',
-  'team-leadership-14d': 'cooperation',
-  'value-negotiation-14d': 'value',
-  'calm-deescalation-7d': 'repair',
-  'warm-partnership-14d': 'repair',
+  // Camp-only hues, placed in the gaps between the pillar hues.
+  sky: { bg0: '#EEF5FB', bg1: '#D3E4F2', c1: '#A9CBE8', c2: '#5F9ED3', c3: '#2F6DA3', ink: '#173C5E', spark: '#FFF6E4' },
+  orchid: { bg0: '#F9F0F7', bg1: '#EAD0E5', c1: '#DDA9D3', c2: '#B85AA6', c3: '#83357A', ink: '#45183F', spark: '#F3CF73' },
+  leaf: { bg0: '#F4F7EA', bg1: '#E0E9C7', c1: '#C7DA97', c2: '#94B54E', c3: '#5F7C26', ink: '#334413', spark: '#FFF8E2' },
+  berry: { bg0: '#FBEFF3', bg1: '#F1D0DB', c1: '#EDA5BC', c2: '#D35C80', c3: '#A02E55', ink: '#55152F', spark: '#F6D58A' },
 };

@@ -122,6 +122,39 @@ const scenes = {
     c.circle(rx, sy, 20 * u, { fill: p.spark });
   },
 
+  // Hearing what is meant: a lens held over a speech bubble finds the quieter
+  // bubble behind it.
+  heard(c, p) {
+    const { w, h } = c;
+    const u = h / 540;
+    const bx = w * 0.2;
+    const by = h * 0.26;
+    const bw = 330 * u;
+    const bh = 190 * u;
+    const bubble = (x, y, fill, opacity) => {
+      c.path(`${roundedRect(x, y, bw, bh, 46 * u)}M${x + 70 * u} ${y + bh - 2 * u}l${-18 * u} ${46 * u}l${62 * u} ${-46 * u}Z`, { fill, opacity });
+    };
+    shadow(c, p, bx + bw * 0.7, h * 0.86, 220 * u, 14 * u);
+    bubble(bx + 120 * u, by + 110 * u, p.c2, 0.55);
+    bubble(bx, by, p.c1, 0.95);
+    for (const [i, len] of [[0, 0.62], [1, 0.46], [2, 0.3]]) {
+      c.path(roundedRect(bx + 48 * u, by + (52 + i * 40) * u, bw * len, 16 * u, 8 * u), { fill: p.c3, opacity: 0.35 + i * 0.1 });
+    }
+    const lx = bx + bw + 20 * u;
+    const ly = by + 170 * u;
+    const lr = 92 * u;
+    c.circle(lx, ly, lr * 1.6, { fill: c.glow(p.spark, 0.7) });
+    c.group({ 'clip-path': c.clip(`<circle cx="${lx}" cy="${ly}" r="${lr}"/>`) }, () => {
+      c.circle(lx, ly, lr, { fill: p.spark, opacity: 0.9 });
+      bubble(bx + 120 * u, by + 110 * u, p.c3, 0.9);
+      c.circle(lx + 18 * u, ly + 22 * u, 14 * u, { fill: p.spark });
+    });
+    c.circle(lx, ly, lr, { fill: 'none', stroke: p.ink, 'stroke-width': 9 * u, 'stroke-opacity': 0.75 });
+    const [hx, hy] = polar(lx, ly, lr + 4 * u, 45);
+    const [tx, ty] = polar(lx, ly, lr + 120 * u, 45);
+    c.path(`M${hx} ${hy}L${tx} ${ty}`, { stroke: p.ink, 'stroke-width': 22 * u, 'stroke-linecap': 'round', 'stroke-opacity': 0.75 });
+  },
+
   // An open hand and a clear ask: an arc carrying one small shape across.
   bridge(c, p) {
     const { w, h } = c;
