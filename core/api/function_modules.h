@@ -11,6 +11,9 @@ void register_catalogue_functions(FunctionTable& table);
 void register_copy_functions(FunctionTable& table);
 void register_learner_functions(FunctionTable& table);
 void register_studio_functions(FunctionTable& table);
+void register_coach_functions(FunctionTable& table);
+void register_camp_rule_functions(FunctionTable& table);
+void register_camp_studio_functions(FunctionTable& table);
 
 inline void register_all_core_functions(FunctionTable& table) {
   register_client_functions(table);
@@ -19,6 +22,9 @@ inline void register_all_core_functions(FunctionTable& table) {
   register_copy_functions(table);
   register_learner_functions(table);
   register_studio_functions(table);
+  register_coach_functions(table);
+  register_camp_rule_functions(table);
+  register_camp_studio_functions(table);
 }
 
 }  // namespace studio

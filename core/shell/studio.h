@@ -72,6 +72,10 @@ class Studio {
 
   // --- selectors, cached per version ------------------------------------------------
   const Json& select(const std::string& key, const std::function<Json()>& compute) const;
+
+  // For operations of other subsystems that edit the document through
+  // `vault()`: bumps the version and drops the selector cache.
+  void mark_changed() { changed(); }
   const Json& track_state_view(const std::string& track_id) const;
 
  private:
@@ -92,5 +96,8 @@ class Studio {
   uint64_t version_ = 0;
   mutable std::unordered_map<std::string, Json> cache_;
 };
+
+// The one studio of the process (the web view's), opened by `studioOpen`.
+Studio& shared_studio();
 
 }  // namespace studio

@@ -48,12 +48,6 @@ std::unique_ptr<Studio>& studio_slot() {
   return instance;
 }
 
-Studio& shared_studio() {
-  auto& slot = studio_slot();
-  if (!slot) slot = std::make_unique<Studio>(resolve_edition_profile(std::nullopt));
-  return *slot;
-}
-
 Json status(const Studio& s) {
   return Json{{"version", s.version()},
               {"loaded", s.loaded()},
@@ -90,6 +84,12 @@ void add_op(FunctionTable& table, const char* name, Op op) {
 }
 
 }  // namespace
+
+Studio& shared_studio() {
+  auto& slot = studio_slot();
+  if (!slot) slot = std::make_unique<Studio>(resolve_edition_profile(std::nullopt));
+  return *slot;
+}
 
 void register_studio_functions(FunctionTable& table) {
   table.add("learnerVaultDefaults", [](const Json& args) -> CoreResult {
