@@ -64,12 +64,12 @@ Clock clock_of(const Json& args) {
   return c;
 }
 
-using CampFn = std::function<Outcome(const Json& camp, const Json& args)>;
+using CampFn = std::function<CoreResult(const Json& camp, const Json& args)>;
 
 CoreFunction with_camp(const char* name, CampFn fn) {
-  return [name, fn = std::move(fn)](const Json& args) {
+  return [name, fn = std::move(fn)](const Json& args) -> CoreResult {
     const Json* camp = camp_arg(args);
-    if (camp == nullptr) return Outcome::error(std::string(name) + " needs a `camp` object or a known `campId`.");
+    if (camp == nullptr) return Error{std::string(name) + " needs a `camp` object or a known `campId`."};
     return fn(*camp, args);
   };
 }
@@ -78,141 +78,141 @@ CoreFunction with_camp(const char* name, CampFn fn) {
 
 void register_camp_rule_functions(FunctionTable& table) {
   // --- forms
-  table.add("campFormRules", [](const Json& args) {
+  table.add("campFormRules", [](const Json& args) -> CoreResult {
     const FormInput in{arg(args, "fields"), string_or(args, "mainText"), object_or_empty(args, "formDraft")};
     const Json* primary = primary_field(in.fields);
-    return Outcome::value(Json{{"primaryField", primary != nullptr ? Json(string_or(*primary, "name")) : Json(nullptr)},
+    return CoreResult(Json{{"primaryField", primary != nullptr ? Json(string_or(*primary, "name")) : Json(nullptr)},
                                {"hasAnyText", form_has_any_text(in)},
                                {"isComplete", form_is_complete(in)},
                                {"composedText", compose_form_text(in)},
                                {"activeBranchField", optional_text(active_branch_field(in))},
                                {"draftFormData", draft_form_data(in)}});
   });
-  table.add("validateCampForm", [](const Json& args) {
+  table.add("validateCampForm", [](const Json& args) -> CoreResult {
     const FormInput in{arg(args, "fields"), string_or(args, "mainText"), object_or_empty(args, "formDraft")};
-    return Outcome::value(validate_form_submission(in));
+    return CoreResult(validate_form_submission(in));
   });
-  table.add("extractCampFormText", [](const Json& args) {
-    return Outcome::value(optional_text(extract_form_text(arg(args, "fields"), arg(args, "formData"))));
+  table.add("extractCampFormText", [](const Json& args) -> CoreResult {
+    return CoreResult(optional_text(extract_form_text(arg(args, "fields"), arg(args, "formData"))));
   });
 
   // --- access
-  table.add("campPrice", [](const Json& args) {
-    return Outcome::value(camp_price(object_or_empty(args, "commerce"), integer_or(args, "durationDays", 7),
+  table.add("campPrice", [](const Json& args) -> CoreResult {
+    return CoreResult(camp_price(object_or_empty(args, "commerce"), integer_or(args, "durationDays", 7),
                                      bool_or(args, "proPassActive", false)));
   });
-  table.add("bestCampAccessBySlug", [](const Json& args) {
-    return Outcome::value(best_access_by_slug(object_or_empty(args, "current"), arg(args, "records")));
+  table.add("bestCampAccessBySlug", [](const Json& args) -> CoreResult {
+    return CoreResult(best_access_by_slug(object_or_empty(args, "current"), arg(args, "records")));
   });
-  table.add("bestEntitlementsBySlug", [](const Json& args) {
-    return Outcome::value(best_entitlements_by_slug(object_or_empty(args, "current"), arg(args, "records")));
+  table.add("bestEntitlementsBySlug", [](const Json& args) -> CoreResult {
+    return CoreResult(best_entitlements_by_slug(object_or_empty(args, "current"), arg(args, "records")));
   });
-  table.add("campAccessNeedsRefetch", [](const Json& args) {
-    return Outcome::value(access_needs_refetch(string_or(args, "campId"), object_or_empty(args, "access"),
+  table.add("campAccessNeedsRefetch", [](const Json& args) -> CoreResult {
+    return CoreResult(access_needs_refetch(string_or(args, "campId"), object_or_empty(args, "access"),
                                                object_or_empty(args, "entitlements"), number_or(args, "lastFetchAt", 0),
                                                number_or(args, "now", 0)));
   });
-  table.add("campAccessCandidates", [](const Json& args) {
-    return Outcome::value(access_candidates(string_or(args, "campId"), object_or_empty(args, "access"),
+  table.add("campAccessCandidates", [](const Json& args) -> CoreResult {
+    return CoreResult(access_candidates(string_or(args, "campId"), object_or_empty(args, "access"),
                                             object_or_empty(args, "entitlements")));
   });
-  table.add("campDirectoryCandidates", [](const Json& args) {
-    return Outcome::value(directory_candidates(string_or(args, "campId"), arg(args, "directory"), arg(args, "tried")));
+  table.add("campDirectoryCandidates", [](const Json& args) -> CoreResult {
+    return CoreResult(directory_candidates(string_or(args, "campId"), arg(args, "directory"), arg(args, "tried")));
   });
-  table.add("campSyncCohortMap", [](const Json& args) {
-    return Outcome::value(sync_cohort_map(object_or_empty(args, "access"), object_or_empty(args, "entitlements"),
+  table.add("campSyncCohortMap", [](const Json& args) -> CoreResult {
+    return CoreResult(sync_cohort_map(object_or_empty(args, "access"), object_or_empty(args, "entitlements"),
                                           arg(args, "summary"), arg(args, "directory")));
   });
-  table.add("syncEnrolledCampIds", [](const Json& args) {
-    return Outcome::value(sync_enrolled_camp_ids(arg(args, "enrolled"), arg(args, "ownedSlugs"),
+  table.add("syncEnrolledCampIds", [](const Json& args) -> CoreResult {
+    return CoreResult(sync_enrolled_camp_ids(arg(args, "enrolled"), arg(args, "ownedSlugs"),
                                                  arg(args, "runtimeCampIds"), object_or_empty(args, "entitlements")));
   });
 
   // --- days
   table.add("campDayNumbering", with_camp("campDayNumbering", [](const Json& camp, const Json& args) {
     const Json& runtime = object_or_empty(args, "runtime");
-    return Outcome::value(Json{{"zeroBased", runtime_zero_based(camp, runtime)},
+    return CoreResult(Json{{"zeroBased", runtime_zero_based(camp, runtime)},
                                {"dayCount", camp_day_count(camp, runtime)},
                                {"loadingDayCount", loading_day_count(runtime)}});
   }));
   table.add("campResumeDay", with_camp("campResumeDay", [](const Json& camp, const Json& args) {
-    return Outcome::value(resume_day(camp, object_or_empty(args, "runtime"), arg(args, "completedDayIds")));
+    return CoreResult(resume_day(camp, object_or_empty(args, "runtime"), arg(args, "completedDayIds")));
   }));
   table.add("completedDaysFromWorkspace", with_camp("completedDaysFromWorkspace", [](const Json& camp, const Json& args) {
-    return Outcome::value(completed_day_ids_from_workspace(camp, object_or_empty(args, "runtime")));
+    return CoreResult(completed_day_ids_from_workspace(camp, object_or_empty(args, "runtime")));
   }));
-  table.add("campDayStage", [](const Json& args) {
+  table.add("campDayStage", [](const Json& args) -> CoreResult {
     const Json* activity = member(args, "activity");
-    return Outcome::value(day_stage(activity != nullptr && activity->is_object() ? activity : nullptr,
+    return CoreResult(day_stage(activity != nullptr && activity->is_object() ? activity : nullptr,
                                     bool_or(args, "locallyDone", false), string_or(args, "draft"),
                                     object_or_empty(args, "formDraft")));
   });
-  table.add("mergeLoadedDayDrafts", [](const Json& args) {
-    return Outcome::value(merge_loaded_day_drafts(arg(args, "fields"), object_or_empty(args, "submission"),
+  table.add("mergeLoadedDayDrafts", [](const Json& args) -> CoreResult {
+    return CoreResult(merge_loaded_day_drafts(arg(args, "fields"), object_or_empty(args, "submission"),
                                                   arg(args, "localDraft"), arg(args, "localForm"),
                                                   bool_or(args, "overwrite", false)));
   });
   table.add("campSyllabusOf", with_camp("campSyllabusOf", [](const Json& camp, const Json& args) {
-    return Outcome::value(camp_syllabus(camp, object_or_empty(args, "runtime"), object_or_empty(args, "vault")));
+    return CoreResult(camp_syllabus(camp, object_or_empty(args, "runtime"), object_or_empty(args, "vault")));
   }));
   table.add("campWorkbenchDayOf", with_camp("campWorkbenchDayOf", [](const Json& camp, const Json& args) {
     const std::string locale = string_or(args, "locale", "zh-Hans");
     const WorkbenchContext ctx{bool_or(args, "mainland", true), bool_or(args, "hasAccess", false), locale};
-    return Outcome::value(workbench_day_view(camp, object_or_empty(args, "runtime"), object_or_empty(args, "vault"),
+    return CoreResult(workbench_day_view(camp, object_or_empty(args, "runtime"), object_or_empty(args, "vault"),
                                              integer_or(args, "dayIndex", 1), ctx));
   }));
   table.add("campSunburst", with_camp("campSunburst", [](const Json& camp, const Json& args) {
-    return Outcome::value(camp_sunburst(camp, arg(args, "days"), bool_or(args, "preview", false),
+    return CoreResult(camp_sunburst(camp, arg(args, "days"), bool_or(args, "preview", false),
                                        string_or(args, "locale", "zh-Hans"), arg(args, "stageSizes")));
   }));
 
   // --- records
   table.add("campDeliverableChanges", with_camp("campDeliverableChanges", [](const Json& camp, const Json& args) {
-    return Outcome::value(record_camp_deliverable(object_or_empty(args, "vault"), camp, integer_or(args, "dayIndex", 1),
+    return CoreResult(record_camp_deliverable(object_or_empty(args, "vault"), camp, integer_or(args, "dayIndex", 1),
                                                   string_or(args, "content"), string_or(args, "coachLetter"),
                                                   clock_of(args)));
   }));
-  table.add("campGraduationChanges", [](const Json& args) {
-    return Outcome::value(apply_camp_graduations(object_or_empty(args, "vault"), arg(args, "catalogue"),
+  table.add("campGraduationChanges", [](const Json& args) -> CoreResult {
+    return CoreResult(apply_camp_graduations(object_or_empty(args, "vault"), arg(args, "catalogue"),
                                                  object_or_empty(args, "lastSubmittedAt"), clock_of(args)));
   });
-  table.add("postCampReviewChanges", [](const Json& args) {
-    return Outcome::value(complete_post_camp_review(object_or_empty(args, "vault"), string_or(args, "reviewId"),
+  table.add("postCampReviewChanges", [](const Json& args) -> CoreResult {
+    return CoreResult(complete_post_camp_review(object_or_empty(args, "vault"), string_or(args, "reviewId"),
                                                     string_or(args, "reflection"), clock_of(args)));
   });
 
   // --- views
-  table.add("dailyCampRowsOf", [](const Json& args) {
-    return Outcome::value(daily_camp_rows(arg(args, "catalogue"), object_or_empty(args, "vault"),
+  table.add("dailyCampRowsOf", [](const Json& args) -> CoreResult {
+    return CoreResult(daily_camp_rows(arg(args, "catalogue"), object_or_empty(args, "vault"),
                                           object_or_empty(args, "runtimes"), string_or(args, "dateKey"),
                                           clock_of(args).timezone_offset));
   });
-  table.add("postCampReviewListOf", [](const Json& args) {
-    return Outcome::value(post_camp_review_list(object_or_empty(args, "vault"), string_or(args, "trackId"),
+  table.add("postCampReviewListOf", [](const Json& args) -> CoreResult {
+    return CoreResult(post_camp_review_list(object_or_empty(args, "vault"), string_or(args, "trackId"),
                                                 string_or(args, "todayKey"), string_or(args, "chosenId")));
   });
-  table.add("campWallOf", [](const Json& args) {
-    return Outcome::value(camp_wall(arg(args, "catalogue"), object_or_empty(args, "vault"),
+  table.add("campWallOf", [](const Json& args) -> CoreResult {
+    return CoreResult(camp_wall(arg(args, "catalogue"), object_or_empty(args, "vault"),
                                     object_or_empty(args, "runtimes"), string_or(args, "leadProgramSlug")));
   });
-  table.add("enrolledCampsOf", [](const Json& args) {
-    return Outcome::value(enrolled_camp_list(arg(args, "catalogue"), object_or_empty(args, "vault"),
+  table.add("enrolledCampsOf", [](const Json& args) -> CoreResult {
+    return CoreResult(enrolled_camp_list(arg(args, "catalogue"), object_or_empty(args, "vault"),
                                              object_or_empty(args, "runtimes")));
   });
-  table.add("worksArchiveOf", [](const Json& args) {
-    return Outcome::value(
+  table.add("worksArchiveOf", [](const Json& args) -> CoreResult {
+    return CoreResult(
         works_archive(arg(args, "works"), arg(args, "artifacts"), arg(args, "catalogue"), string_or(args, "query")));
   });
 
   // --- handcards
-  table.add("campDayHandcard", [](const Json& args) {
+  table.add("campDayHandcard", [](const Json& args) -> CoreResult {
     DayHandcard card{string_or(args, "campTitle"), string_or(args, "lessonTitle"), string_or(args, "finalDeliverable"),
                      string_or(args, "coreIdea"),  string_or(args, "cardName"),    string_or(args, "answer"),
                      arg(args, "tips"),            object_or_empty(args, "labels")};
-    return Outcome::value(day_handcard_markdown(card));
+    return CoreResult(day_handcard_markdown(card));
   });
-  table.add("artifactHandcard", [](const Json& args) {
-    return Outcome::value(artifact_handcard_markdown(string_or(args, "title"), string_or(args, "content")));
+  table.add("artifactHandcard", [](const Json& args) -> CoreResult {
+    return CoreResult(artifact_handcard_markdown(string_or(args, "title"), string_or(args, "content")));
   });
 }
 

@@ -113,22 +113,22 @@ const Json* studio_camp(const Studio& s, const Json& args) {
 using Op = std::function<Json(Studio&, const Json&)>;
 
 void add_op(FunctionTable& table, const char* name, Op op) {
-  table.add(name, [op = std::move(op)](const Json& args) { return Outcome::value(op(shared_studio(), args)); });
+  table.add(name, [op = std::move(op)](const Json& args) -> CoreResult { return CoreResult(op(shared_studio(), args)); });
 }
 
 // A selector: cached per vault version when the arguments carry `cacheTag`.
 void add_selector(FunctionTable& table, const char* name, std::function<Json(const Studio&, const Json&)> fn) {
-  table.add(name, [name, fn = std::move(fn)](const Json& args) {
+  table.add(name, [name, fn = std::move(fn)](const Json& args) -> CoreResult {
     const Studio& s = shared_studio();
     const Json* tag = member(args, "cacheTag");
-    if (tag == nullptr || tag->is_null()) return Outcome::value(fn(s, args));
+    if (tag == nullptr || tag->is_null()) return CoreResult(fn(s, args));
     Json key_args = args;
     for (const char* big : {"runtime", "runtimes", "works", "fields"}) {
       if (key_args.contains(big)) key_args.erase(big);
     }
     const std::string key = std::string("camps:") + name + ":" + key_args.dump() +
                             (args.contains("fields") ? args["fields"].dump() : "");
-    return Outcome::value(s.select(key, [&] { return fn(s, args); }));
+    return CoreResult(s.select(key, [&] { return fn(s, args); }));
   });
 }
 

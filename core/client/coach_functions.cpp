@@ -83,73 +83,73 @@ Json arg(const Json& args, std::string_view key) {
 }  // namespace
 
 void register_coach_functions(FunctionTable& table) {
-  table.add("parseCoachStream", [](const Json& args) {
+  table.add("parseCoachStream", [](const Json& args) -> CoreResult {
     std::vector<std::string> pieces;
     for (const Json& p : array_or_empty(args, "pieces")) {
       if (p.is_string()) pieces.push_back(p.get<std::string>());
     }
     Json notifications = Json::array();
     Json result = parse_coach_stream(pieces, &notifications);
-    return Outcome::value(Json{{"notifications", std::move(notifications)}, {"result", std::move(result)}});
+    return CoreResult(Json{{"notifications", std::move(notifications)}, {"result", std::move(result)}});
   });
-  table.add("coachStreamOpen", [](const Json& args) {
+  table.add("coachStreamOpen", [](const Json& args) -> CoreResult {
     auto id = stream_id(args);
-    if (!id) return Outcome::error("coachStreamOpen needs a text `streamId`.");
+    if (!id) return Error{"coachStreamOpen needs a text `streamId`."};
     open_streams().open(*id);
-    return Outcome::value(Json{{"streamId", *id}});
+    return CoreResult(Json{{"streamId", *id}});
   });
-  table.add("coachStreamFeed", [](const Json& args) {
+  table.add("coachStreamFeed", [](const Json& args) -> CoreResult {
     auto id = stream_id(args);
     CoachStreamParser* parser = id ? open_streams().find(*id) : nullptr;
-    if (parser == nullptr) return Outcome::error("coachStreamFeed: no open stream with this `streamId`.");
+    if (parser == nullptr) return Error{"coachStreamFeed: no open stream with this `streamId`."};
     const int told = parser->feed(string_or(args, "chunk"));
-    return Outcome::value(Json{{"told", told}, {"reply", parser->reply().to_json()}});
+    return CoreResult(Json{{"told", told}, {"reply", parser->reply().to_json()}});
   });
-  table.add("coachStreamFinish", [](const Json& args) {
+  table.add("coachStreamFinish", [](const Json& args) -> CoreResult {
     auto id = stream_id(args);
     CoachStreamParser* parser = id ? open_streams().find(*id) : nullptr;
-    if (parser == nullptr) return Outcome::error("coachStreamFinish: no open stream with this `streamId`.");
+    if (parser == nullptr) return Error{"coachStreamFinish: no open stream with this `streamId`."};
     Json result = parser->finish();
     open_streams().close(*id);
-    return Outcome::value(std::move(result));
+    return CoreResult(std::move(result));
   });
 
-  table.add("redactCoachDraft", [](const Json& args) {
+  table.add("redactCoachDraft", [](const Json& args) -> CoreResult {
     std::string redacted = redact_coach_draft(string_or(args, "text"));
     const auto length = text::utf16_length(redacted);
-    return Outcome::value(Json{{"text", std::move(redacted)}, {"length", length}});
+    return CoreResult(Json{{"text", std::move(redacted)}, {"length", length}});
   });
-  table.add("sha256Hex", [](const Json& args) { return Outcome::value(sha256_hex(string_or(args, "text"))); });
-  table.add("buildCoachDraftContext", [](const Json& args) {
-    return Outcome::value(build_coach_draft_context(string_or(args, "composed"), arg(args, "lessonActivityId"),
+  table.add("sha256Hex", [](const Json& args) -> CoreResult { return CoreResult(sha256_hex(string_or(args, "text"))); });
+  table.add("buildCoachDraftContext", [](const Json& args) -> CoreResult {
+    return CoreResult(build_coach_draft_context(string_or(args, "composed"), arg(args, "lessonActivityId"),
                                                     string_or(args, "consentedAt")));
   });
-  table.add("checkCoachDraftContext", [](const Json& args) {
-    return Outcome::value(checked_coach_draft_context(arg(args, "context")));
+  table.add("checkCoachDraftContext", [](const Json& args) -> CoreResult {
+    return CoreResult(checked_coach_draft_context(arg(args, "context")));
   });
-  table.add("coachHistoryMessages", [](const Json& args) {
-    return Outcome::value(coach_history_messages(arg(args, "messages"), string_or(args, "defaultLabel")));
+  table.add("coachHistoryMessages", [](const Json& args) -> CoreResult {
+    return CoreResult(coach_history_messages(arg(args, "messages"), string_or(args, "defaultLabel")));
   });
-  table.add("coachScaffoldReply", [](const Json& args) {
-    return Outcome::value(coach_scaffold_reply(string_or(args, "locale", "en"), string_or(args, "title"),
+  table.add("coachScaffoldReply", [](const Json& args) -> CoreResult {
+    return CoreResult(coach_scaffold_reply(string_or(args, "locale", "en"), string_or(args, "title"),
                                                string_or(args, "coreIdea"), string_or(args, "question"),
                                                string_or(args, "redactedDraft")));
   });
-  table.add("coachCapsules", [](const Json& args) {
-    return Outcome::value(
+  table.add("coachCapsules", [](const Json& args) -> CoreResult {
+    return CoreResult(
         coach_capsules(object_or_empty(args, "activity"), object_or_empty(args, "day"), string_or(args, "locale", "en")));
   });
-  table.add("mergeAiQuotas", [](const Json& args) {
-    return Outcome::value(merge_ai_quotas(object_or_empty(args, "quotas"), arg(args, "scopes")));
+  table.add("mergeAiQuotas", [](const Json& args) -> CoreResult {
+    return CoreResult(merge_ai_quotas(object_or_empty(args, "quotas"), arg(args, "scopes")));
   });
-  table.add("spendAiQuota", [](const Json& args) {
-    return Outcome::value(spend_ai_quota(object_or_empty(args, "quotas"), string_or(args, "scopeId")));
+  table.add("spendAiQuota", [](const Json& args) -> CoreResult {
+    return CoreResult(spend_ai_quota(object_or_empty(args, "quotas"), string_or(args, "scopeId")));
   });
-  table.add("normalizeLessonReferences", [](const Json& args) {
-    return Outcome::value(normalize_lesson_references(arg(args, "references")));
+  table.add("normalizeLessonReferences", [](const Json& args) -> CoreResult {
+    return CoreResult(normalize_lesson_references(arg(args, "references")));
   });
-  table.add("parseLightMarkdown", [](const Json& args) {
-    return Outcome::value(parse_light_markdown(string_or(args, "text")));
+  table.add("parseLightMarkdown", [](const Json& args) -> CoreResult {
+    return CoreResult(parse_light_markdown(string_or(args, "text")));
   });
 }
 
