@@ -31,8 +31,8 @@ std::string describe(const Json& v) {
   }
 }
 
-std::string wrong_type(const std::string& command, const std::string& key, const std::string& fault) {
-  return "invalid args `" + key + "` for command `" + command + "`: " + fault;
+Error wrong_type(const std::string& command, const std::string& key, const std::string& fault) {
+  return Error{"invalid args `" + key + "` for command `" + command + "`: " + fault};
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::optional<bool> Args::boolean(std::string_view key) const {
   return std::nullopt;
 }
 
-std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json& args) {
+Result<Args> decode_args(const CommandSpec& spec, const Json& args) {
   Args out;
   for (const ArgSpec& arg : spec.args) {
     const Json* v = nullptr;
@@ -72,7 +72,7 @@ std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json&
       if (it != args.end()) v = &*it;
     }
     if (v == nullptr || v->is_null()) {
-      if (arg.required) return "command " + spec.name + " missing required key " + arg.key;
+      if (arg.required) return Error{"command " + spec.name + " missing required key " + arg.key};
       continue;
     }
     switch (arg.type) {
@@ -136,9 +136,9 @@ namespace {
 
 CommandResult run(const CommandSpec& spec, const Json& args) {
   auto decoded = decode_args(spec, args);
-  if (auto* message = std::get_if<std::string>(&decoded)) return CommandResult::failure(*message);
+  if (!decoded) return CommandResult::failure(decoded.error().message);
   try {
-    return spec.handler(std::get<Args>(decoded));
+    return spec.handler(*decoded);
   } catch (const std::exception& e) {
     // Handlers report failures as text; anything escaping is still one text.
     return CommandResult::failure(e.what());

@@ -3,6 +3,8 @@
 // runs the handler on the main thread or on the worker pool.
 #pragma once
 
+#include "api/result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -105,6 +107,6 @@ class CommandRegistry {
 
 // Argument decoding alone, exposed for tests: the decoded arguments (valid
 // while `args` is) or the documented failure text.
-std::variant<Args, std::string> decode_args(const CommandSpec& spec, const Json& args);
+Result<Args> decode_args(const CommandSpec& spec, const Json& args);
 
 }  // namespace studio::host

@@ -1,13 +1,33 @@
 // Process entry of the studio host.
+#include "app/app_identity.h"
 #include "app/studio_app.h"
 #include "platform/desktop.h"
 #include "platform/system_shell.h"
 
+#include <cstdlib>
 #include <iostream>
+
+namespace {
+
+// This build's identity and folders, handed to the platform layer.
+studio::host::DesktopIdentity desktop_identity() {
+  using namespace studio::host;
+  const std::string_view id = identity::kBundleIdentifier;
+  const char* devtools = std::getenv("STUDIO_DEVTOOLS");
+  return DesktopIdentity{std::string(id),
+                         std::string(identity::kProductName),
+                         std::string(identity::kVersion),
+                         application_data_directory(id) / "webview",
+                         application_cache_directory(id),
+                         application_runtime_directory(id),
+                         devtools != nullptr && *devtools == '1'};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   studio::host::remember_process_arguments(argc, argv);
-  auto desktop = studio::host::make_desktop(argc, argv);
+  auto desktop = studio::host::make_desktop(argc, argv, desktop_identity());
   if (!desktop) {
     std::cerr << "Failed to setup app: no display available" << std::endl;
     return 1;

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // `args` and one argument below it: the message itself was the third level.
   if (depth_of(message->args) > kMaxMessageDepth - 1) std::abort();
   auto decoded = decode_args(request_spec(), message->args);
-  if (auto* failure = std::get_if<std::string>(&decoded); failure && failure->empty()) std::abort();
+  if (!decoded && decoded.error().message.empty()) std::abort();
   (void)message->args.dump(-1, ' ', false, Json::error_handler_t::replace);
   return 0;
 }

@@ -63,8 +63,8 @@ TEST(PageMessage, TextArgumentsReachTheHandlerWithoutACopy) {
   ASSERT_TRUE(message);
   const CommandSpec spec{"c", {{"payload", ArgType::Text, true}}, RunsOn::Main, nullptr};
   auto decoded = decode_args(spec, message->args);
-  ASSERT_TRUE(std::holds_alternative<Args>(decoded));
-  EXPECT_EQ(std::get<Args>(decoded).text("payload"), &message->args["payload"].get_ref<const std::string&>());
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded->text("payload"), &message->args["payload"].get_ref<const std::string&>());
 }
 
 }  // namespace

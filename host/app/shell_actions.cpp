@@ -48,13 +48,11 @@ ShellLauncher system_shell_launcher() {
 
 CommandResult open_external_url(const ShellLauncher& shell, std::string_view url) {
   auto parsed = parse_url(url);
-  if (auto* reason = std::get_if<std::string>(&parsed)) {
-    return CommandResult::failure("Invalid external URL: " + *reason);
-  }
-  const Url& u = std::get<Url>(parsed);
+  if (!parsed) return CommandResult::failure("Invalid external URL: " + parsed.error().message);
+  const Url& u = *parsed;
   if (u.scheme != "https") return CommandResult::failure("Only HTTPS external URLs may be opened.");
-  if (std::string error = shell.open_url(u.serialize()); !error.empty()) {
-    return CommandResult::failure("Failed to open browser: " + error);
+  if (auto opened = shell.open_url(u.serialize()); !opened) {
+    return CommandResult::failure("Failed to open browser: " + opened.error().message);
   }
   return CommandResult::success();
 }
@@ -82,8 +80,8 @@ CommandResult reveal_in_finder(const ShellLauncher& shell, std::string_view path
   if (!permitted) {
     return CommandResult::failure("Blocked reveal path outside permitted export directories.");
   }
-  if (std::string error = shell.reveal_file(canonical); !error.empty()) {
-    return CommandResult::failure("Failed to reveal file in Finder: " + error);
+  if (auto revealed = shell.reveal_file(canonical); !revealed) {
+    return CommandResult::failure("Failed to reveal file in Finder: " + revealed.error().message);
   }
   return CommandResult::success();
 }

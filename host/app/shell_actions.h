@@ -2,6 +2,7 @@
 // exported file, restart, and the platform record.
 #pragma once
 
+#include "api/result.h"
 #include "app/command_registry.h"
 
 #include <filesystem>
@@ -16,8 +17,8 @@ namespace studio::host {
 // What the shell actions need from the system; the real one starts the
 // desktop's tools, tests record the calls.
 struct ShellLauncher {
-  std::function<std::string(std::string_view url)> open_url;
-  std::function<std::string(const std::filesystem::path&)> reveal_file;
+  std::function<Result<void>(std::string_view url)> open_url;
+  std::function<Result<void>(const std::filesystem::path&)> reveal_file;
   // Downloads then Documents, each only when nameable.
   std::function<std::vector<std::filesystem::path>()> reveal_roots;
 };

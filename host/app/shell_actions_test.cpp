@@ -23,13 +23,13 @@ class ShellActions : public ::testing::Test {
       std::ofstream(root_ / p) << "x";
     }
     fs::create_symlink(root_ / "elsewhere" / "secret.md", root_ / "Downloads" / "link.md");
-    shell_.open_url = [this](std::string_view url) {
+    shell_.open_url = [this](std::string_view url) -> Result<void> {
       opened_.emplace_back(url);
-      return std::string();
+      return {};
     };
-    shell_.reveal_file = [this](const fs::path& p) {
+    shell_.reveal_file = [this](const fs::path& p) -> Result<void> {
       revealed_.push_back(p);
-      return std::string();
+      return {};
     };
     shell_.reveal_roots = [this] { return std::vector<fs::path>{root_ / "Downloads", root_ / "Documents"}; };
   }
@@ -108,8 +108,8 @@ TEST_F(ShellActions, RevealsOnlyRegularFilesInsideDownloadsOrDocuments) {
 }
 
 TEST_F(ShellActions, LauncherFailuresCarryTheirPrefix) {
-  shell_.open_url = [](std::string_view) { return std::string("no handler"); };
-  shell_.reveal_file = [](const fs::path&) { return std::string("no file manager"); };
+  shell_.open_url = [](std::string_view) -> Result<void> { return Error{"no handler"}; };
+  shell_.reveal_file = [](const fs::path&) -> Result<void> { return Error{"no file manager"}; };
   EXPECT_EQ(open_external_url(shell_, "https://example.com").message(), "Failed to open browser: no handler");
   EXPECT_EQ(reveal_in_finder(shell_, (root_ / "Downloads/card.md").string()).message(),
             "Failed to reveal file in Finder: no file manager");

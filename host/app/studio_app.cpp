@@ -6,11 +6,10 @@
 #include "app/host_commands.h"
 #include "app/menus.h"
 #include "app/page_message.h"
+#include "app/self_check.h"
 #include "assets/asset_server.h"
 #include "client/edition_endpoints.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -44,7 +43,9 @@ StudioApp::StudioApp(Desktop& desktop)
     return true;
   };
   register_host_commands(registry_, services);
-  maybe_enable_self_test();
+  if (auto report = self_test_report_path()) {
+    register_self_test(registry_, *report, [this] { return window_.get(); }, started_);
+  }
 }
 
 StudioApp::~StudioApp() = default;
@@ -60,35 +61,20 @@ int StudioApp::run() {
   config.assets = [](std::string_view path) { return asset_server().serve(path); };
   config.start_url = std::string(identity::kStartUrl);
   config.init_script = kBridgeScript;
-  if (const char* report = std::getenv("STUDIO_SELFTEST_REPORT"); report && *report) {
-    // Reports once the page marks itself ready; the page knows nothing of it.
-    config.init_script += R"JS(
-(() => {
-  const report = () => {
-    const ready = document.querySelector('[data-studio-ready="true"]');
-    if (!ready) return false;
-    window.__STUDIO_HOST__.invoke('studio_selftest_report', { text: document.body.innerText });
-    return true;
-  };
-  const observer = new MutationObserver(() => { if (report()) observer.disconnect(); });
-  document.addEventListener('DOMContentLoaded', () => {
-    if (!report()) observer.observe(document.body, { subtree: true, childList: true, attributes: true });
-  });
-})();)JS";
-  }
+  if (self_test_report_path()) config.init_script += kSelfTestScript;
 
   WindowCallbacks callbacks;
   callbacks.on_close_request = [] { return app_exit_requested(); };
   callbacks.on_message = [this](const std::string& text) { on_page_message(text); };
 
-  std::string error;
-  window_ = desktop_.create_window(config, std::move(callbacks), error);
-  if (!window_) {
-    std::cerr << "Failed to setup app: " << error << std::endl;
+  auto window = desktop_.create_window(config, std::move(callbacks));
+  if (!window) {
+    std::cerr << "Failed to setup app: " << window.error().message << std::endl;
     return 1;
   }
-  if (std::string failure = setup(); !failure.empty()) {
-    std::cerr << "Failed to setup app: " << failure << std::endl;
+  window_ = std::move(*window);
+  if (auto set_up = setup(); !set_up) {
+    std::cerr << "Failed to setup app: " << set_up.error().message << std::endl;
     return 1;
   }
   // Termination requests from the session count as Quit.
@@ -97,7 +83,7 @@ int StudioApp::run() {
   return 0;
 }
 
-std::string StudioApp::setup() {
+Result<void> StudioApp::setup() {
   const bool chinese = menus_use_chinese(identity::kProductName, identity::kBundleIdentifier);
   MenuCallbacks app_menu;
   app_menu.on_item = [this](const std::string& id) {
@@ -107,10 +93,10 @@ std::string StudioApp::setup() {
     }
   };
   app_menu.on_quit = [this] { quit(); };
-  if (std::string e = desktop_.install_menu_bar(
-          *window_, application_menu_bar(chinese, identity::kProductName), app_menu);
-      !e.empty()) {
-    return e;
+  if (auto installed =
+          desktop_.install_menu_bar(*window_, application_menu_bar(chinese, identity::kProductName), app_menu);
+      !installed) {
+    return installed;
   }
   MenuCallbacks tray;
   tray.on_item = [this](const std::string& id) {
@@ -161,30 +147,6 @@ void StudioApp::settle(long long id, const CommandResult& result) {
   const Json payload = result.ok() ? result.value() : Json(result.message());
   window_->evaluate_script("window.__STUDIO_HOST__.__settle(" + std::to_string(id) + "," +
                            (result.ok() ? "true" : "false") + "," + js_literal(payload) + ")");
-}
-
-// Development check used by the window test and `studio run`: when
-// STUDIO_SELFTEST_REPORT names a file, the page reports its first rendered
-// answers through the bridge and the host writes what it sees there.
-void StudioApp::maybe_enable_self_test() {
-  const char* report = std::getenv("STUDIO_SELFTEST_REPORT");
-  if (!report || !*report) return;
-  std::string path = report;
-  registry_.add({"studio_selftest_report", {{"text", ArgType::Text, false}}, RunsOn::Main,
-                 [this, path](const Args& a) {
-                   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            std::chrono::steady_clock::now() - started_)
-                                            .count();
-                   auto [w, h] = window_->inner_size();
-                   Json out{{"title", window_->title()},
-                            {"width", w},
-                            {"height", h},
-                            {"visible", window_->visible()},
-                            {"pageText", a.text("text") ? *a.text("text") : ""},
-                            {"msSinceStart", elapsed}};
-                   std::ofstream(path) << out.dump() << "\n";
-                   return CommandResult::success();
-                 }});
 }
 
 }  // namespace studio::host

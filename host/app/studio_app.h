@@ -30,11 +30,10 @@ class StudioApp : public EventSink, public TaskRunner {
   void run_on_main(std::function<void()> task) override;
 
  private:
-  std::string setup();
+  Result<void> setup();
   void on_page_message(const std::string& text);
   void settle(long long id, const CommandResult& result);
   void quit();
-  void maybe_enable_self_test();
 
   Desktop& desktop_;
   std::unique_ptr<WebWindow> window_;

@@ -34,19 +34,19 @@ struct FakeDesktop : Desktop {
   std::function<void(FakeDesktop&)> script;
   bool quit_called = false;
 
-  std::unique_ptr<WebWindow> create_window(const WindowConfig& c, WindowCallbacks cb, std::string&) override {
+  Result<std::unique_ptr<WebWindow>> create_window(const WindowConfig& c, WindowCallbacks cb) override {
     config = c;
     window_callbacks = std::move(cb);
     auto w = std::make_unique<FakeWindow>();
     window = w.get();
-    return w;
+    return std::unique_ptr<WebWindow>(std::move(w));
   }
-  std::string install_menu_bar(WebWindow&, const std::vector<Menu>&, MenuCallbacks cb) override {
+  Result<void> install_menu_bar(WebWindow&, const std::vector<Menu>&, MenuCallbacks cb) override {
     menu = std::move(cb);
     return {};
   }
-  std::string create_status_item(const std::vector<MenuItem>& items, std::string_view, std::string_view,
-                                 MenuCallbacks cb) override {
+  Result<void> create_status_item(const std::vector<MenuItem>& items, std::string_view, std::string_view,
+                                  MenuCallbacks cb) override {
     tray_items = items;
     tray = std::move(cb);
     return {};

@@ -31,8 +31,7 @@ Flavour app_flavour() { return is_wexo_app() ? Flavour::China : Flavour::Global;
 
 std::string config_url_host(std::string_view url) {
   auto parsed = parse_url(url);
-  if (auto* u = std::get_if<Url>(&parsed)) return u->host;
-  return {};
+  return parsed ? parsed->host : std::string();
 }
 
 const std::vector<std::string>& allowed_api_hosts(Flavour flavour) {

@@ -53,9 +53,9 @@ TEST(AllowList, ExactHttpsHostsOnly) {
   };
   for (const auto& c : cases) {
     auto parsed = parse_url(c.url);
-    ASSERT_TRUE(std::holds_alternative<Url>(parsed)) << c.url;
-    EXPECT_EQ(is_allowed_api_url(std::get<Url>(parsed), Flavour::China), c.china) << c.url;
-    EXPECT_EQ(is_allowed_api_url(std::get<Url>(parsed), Flavour::Global), c.global) << c.url;
+    ASSERT_TRUE(parsed.ok()) << c.url << ": " << parsed.error().message;
+    EXPECT_EQ(is_allowed_api_url(*parsed, Flavour::China), c.china) << c.url;
+    EXPECT_EQ(is_allowed_api_url(*parsed, Flavour::Global), c.global) << c.url;
   }
 }
 

@@ -45,24 +45,23 @@ struct Prepared {
   Flavour flavour;
 };
 
-std::variant<Prepared, std::string> prepare(const ApiRequestArgs& args, Flavour flavour) {
+Result<Prepared> prepare(const ApiRequestArgs& args, Flavour flavour) {
   auto parsed = parse_url(args.url);
-  if (auto* reason = std::get_if<std::string>(&parsed)) return "Invalid API URL: " + *reason;
-  const Url& url = std::get<Url>(parsed);
-  if (!is_allowed_api_url(url, flavour)) return "Blocked non-whitelisted API host: " + url.serialize();
+  if (!parsed) return Error{"Invalid API URL: " + parsed.error().message};
+  const Url& url = *parsed;
+  if (!is_allowed_api_url(url, flavour)) return Error{"Blocked non-whitelisted API host: " + url.serialize()};
 
   std::string method = trim_ascii(args.method);
   for (char& c : method) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  if (!is_http_token(method)) return std::string("Invalid HTTP method: invalid HTTP method");
+  if (!is_http_token(method)) return Error{"Invalid HTTP method: invalid HTTP method"};
 
-  std::string error;
-  HttpClient* client = shared_api_client(flavour, &error);
-  if (client == nullptr) return "Network request failed: " + error;
+  auto client = shared_api_client(flavour);
+  if (!client) return Error{"Network request failed: " + client.error().message};
 
   Prepared p;
-  p.client = client;
+  p.client = *client;
   p.flavour = flavour;
   p.request.method = std::move(method);
   p.request.url = url.serialize();
@@ -77,8 +76,7 @@ HttpTransfer base_transfer(Flavour flavour) {
   HttpTransfer t;
   t.allow_redirect = [flavour](const std::string& target) {
     auto parsed = parse_url(target);
-    auto* u = std::get_if<Url>(&parsed);
-    return u != nullptr && is_allowed_api_url(*u, flavour);
+    return parsed && is_allowed_api_url(*parsed, flavour);
   };
   return t;
 }
@@ -95,7 +93,7 @@ std::string build_user_agent(Flavour flavour) {
          "; " + std::string(identity::kArch) + "; " + std::string(kRuntimeToken) + ")";
 }
 
-HttpClient* shared_api_client(Flavour flavour, std::string* error) {
+Result<HttpClient*> shared_api_client(Flavour flavour) {
   ClientSlot& s = slot(flavour);
   if (HttpClient* c = s.ready.load(std::memory_order_acquire)) return c;
   std::lock_guard lock(s.mutex);
@@ -103,7 +101,10 @@ HttpClient* shared_api_client(Flavour flavour, std::string* error) {
   HttpClientOptions options;
   options.user_agent = build_user_agent(flavour);
   options.default_timeout = std::chrono::milliseconds(20000);
-  s.owned = HttpClient::create(std::move(options), error);
+  // A failure leaves the slot empty, so the next request tries again.
+  auto made = HttpClient::create(std::move(options));
+  if (!made) return made.error();
+  s.owned = std::move(*made);
   s.ready.store(s.owned.get(), std::memory_order_release);
   return s.owned.get();
 }
@@ -114,8 +115,8 @@ std::uint64_t clamp_request_timeout(std::uint64_t ms) {
 
 CommandResult zv_api_request(const ApiRequestArgs& args, Flavour flavour) {
   auto prepared = prepare(args, flavour);
-  if (auto* message = std::get_if<std::string>(&prepared)) return CommandResult::failure(*message);
-  Prepared& p = std::get<Prepared>(prepared);
+  if (!prepared) return CommandResult::failure(prepared.error().message);
+  Prepared& p = *prepared;
 
   std::string body;
   std::string content_type;
@@ -143,8 +144,8 @@ CommandResult zv_api_request(const ApiRequestArgs& args, Flavour flavour) {
 CommandResult zv_api_stream_request(const ApiRequestArgs& args, Flavour flavour,
                                     const std::function<void(const std::string&)>& emit_chunk) {
   auto prepared = prepare(args, flavour);
-  if (auto* message = std::get_if<std::string>(&prepared)) return CommandResult::failure(*message);
-  Prepared& p = std::get<Prepared>(prepared);
+  if (!prepared) return CommandResult::failure(prepared.error().message);
+  Prepared& p = *prepared;
 
   std::string whole;    // every byte received
   std::string pending;  // bytes not yet delivered as a piece

@@ -34,8 +34,8 @@ inline constexpr char kStreamChunkEvent[] = "studio://http-stream-chunk";
 std::string build_user_agent(Flavour flavour);
 
 // The flavour's process-wide client, created on first use under a once-only
-// guard; null (and `error` set) when creation failed, so a later call retries.
-HttpClient* shared_api_client(Flavour flavour, std::string* error);
+// guard; when creation fails nothing is kept, so a later call retries.
+Result<HttpClient*> shared_api_client(Flavour flavour);
 
 std::uint64_t clamp_request_timeout(std::uint64_t ms);
 

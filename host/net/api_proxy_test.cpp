@@ -249,15 +249,15 @@ TEST_F(ApiProxy, HugeBodiesAreRefusedWhileReading) {
 }
 
 TEST_F(ApiProxy, ConcurrentRequestsShareOneClientAndReuseConnections) {
-  std::string error;
-  HttpClient* first = shared_api_client(Flavour::China, &error);
-  ASSERT_NE(first, nullptr) << error;
+  auto made = shared_api_client(Flavour::China);
+  ASSERT_TRUE(made.ok()) << made.error().message;
+  HttpClient* first = *made;
 
   constexpr int kThreads = 8;
   std::vector<std::future<std::pair<HttpClient*, CommandResult>>> calls;
   for (int i = 0; i < kThreads; ++i) {
     calls.push_back(std::async(std::launch::async, [&] {
-      HttpClient* c = shared_api_client(Flavour::China, nullptr);
+      HttpClient* c = shared_api_client(Flavour::China).value_or(nullptr);
       return std::pair{c, zv_api_request(get(url("/echo")), Flavour::China)};
     }));
   }

@@ -157,14 +157,11 @@ void unlock_share(CURL*, curl_lock_data data, void* user) {
 
 }  // namespace
 
-std::unique_ptr<HttpClient> HttpClient::create(HttpClientOptions options, std::string* error) {
+Result<std::unique_ptr<HttpClient>> HttpClient::create(HttpClientOptions options) {
   global_init_once();
   auto shared = std::make_unique<Shared>();
   shared->share = curl_share_init();
-  if (shared->share == nullptr) {
-    if (error) *error = "could not create the connection share";
-    return nullptr;
-  }
+  if (shared->share == nullptr) return Error{"could not create the connection share"};
   CURLSHcode rc = CURLSHE_OK;
   for (auto opt : {CURLSHOPT_LOCKFUNC, CURLSHOPT_UNLOCKFUNC}) {
     if (rc == CURLSHE_OK) {
@@ -175,10 +172,7 @@ std::unique_ptr<HttpClient> HttpClient::create(HttpClientOptions options, std::s
   if (rc == CURLSHE_OK) rc = curl_share_setopt(shared->share, CURLSHOPT_USERDATA, &shared->locks);
   if (rc == CURLSHE_OK) rc = curl_share_setopt(shared->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   if (rc == CURLSHE_OK) rc = curl_share_setopt(shared->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  if (rc != CURLSHE_OK) {
-    if (error) *error = curl_share_strerror(rc);
-    return nullptr;
-  }
+  if (rc != CURLSHE_OK) return Error{curl_share_strerror(rc)};
   return std::unique_ptr<HttpClient>(new HttpClient(std::move(options), std::move(shared)));
 }
 
@@ -338,8 +332,8 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
     // Follow the target as our parser read it (and the check above saw it):
     // libcurl could read the raw text with another host, e.g. "a.cn\@b.com".
     auto vetted = parse_url(next);
-    if (auto* reason = std::get_if<std::string>(&vetted)) {
-      outcome.error = "error following redirect for url (" + next + "): " + *reason;
+    if (!vetted) {
+      outcome.error = "error following redirect for url (" + next + "): " + vetted.error().message;
       return outcome;
     }
     // Browsers turn a redirected POST into GET for 301 and 302, and every
@@ -352,7 +346,7 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
         return n == "content-type" || n == "content-length";
       });
     }
-    url = std::get<Url>(vetted).serialize();
+    url = vetted->serialize();
   }
 }
 

@@ -5,6 +5,8 @@
 // threads at once; a handle pool gives the same reuse without that.)
 #pragma once
 
+#include "api/result.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -72,8 +74,8 @@ void set_http_test_transport(std::optional<HttpTestTransport> transport);
 
 class HttpClient {
  public:
-  // Empty pointer and `error` set when libcurl cannot be set up.
-  static std::unique_ptr<HttpClient> create(HttpClientOptions options, std::string* error);
+  // Fails when libcurl cannot be set up.
+  static Result<std::unique_ptr<HttpClient>> create(HttpClientOptions options);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

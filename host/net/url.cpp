@@ -63,23 +63,24 @@ std::string percent_decode(std::string_view s) {
 }
 
 // The host, or the parser's description of its fault.
-std::variant<std::string, std::string> parse_host(std::string_view raw, bool special) {
-  using Parsed = std::variant<std::string, std::string>;
-  const auto fault = [](const char* text) { return Parsed(std::in_place_index<1>, text); };
-  if (raw.empty()) return special ? fault("empty host") : Parsed(std::in_place_index<0>);
+Result<std::string> parse_host(std::string_view raw, bool special) {
+  if (raw.empty()) {
+    if (special) return Error{"empty host"};
+    return std::string();
+  }
   if (raw.front() == '[') {
-    if (raw.back() != ']') return fault("invalid IPv6 address");
-    return Parsed(std::in_place_index<0>, lower(raw));
+    if (raw.back() != ']') return Error{"invalid IPv6 address"};
+    return lower(raw);
   }
   if (special) return parse_special_host(raw);
   std::string host = lower(percent_decode(raw));
   static const std::string_view forbidden = std::string_view("\0\t\n\r #/:<>?@[\\]^|%", 18);
   for (unsigned char c : host) {
     if (forbidden.find(static_cast<char>(c)) != std::string_view::npos || c < 0x20 || c == 0x7F) {
-      return fault("invalid domain character");
+      return Error{"invalid domain character"};
     }
   }
-  return Parsed(std::in_place_index<0>, std::move(host));
+  return host;
 }
 
 std::string normalize_path(std::string_view raw, bool special) {
@@ -121,7 +122,7 @@ bool is_special_scheme(std::string_view scheme) {
          scheme == "ftp" || scheme == "file";
 }
 
-std::variant<Url, std::string> parse_url(std::string_view input) {
+Result<Url> parse_url(std::string_view input) {
   // Leading/trailing C0 controls and spaces are stripped; tabs and newlines removed.
   while (!input.empty() && is_c0_or_space(static_cast<unsigned char>(input.front()))) input.remove_prefix(1);
   while (!input.empty() && is_c0_or_space(static_cast<unsigned char>(input.back()))) input.remove_suffix(1);
@@ -129,14 +130,14 @@ std::variant<Url, std::string> parse_url(std::string_view input) {
   for (char c : input) {
     if (c != '\t' && c != '\n' && c != '\r') s += c;
   }
-  if (s.empty()) return std::string("empty host");
+  if (s.empty()) return Error{"empty host"};
   size_t colon = s.find(':');
   if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(s[0]))) {
-    return std::string("relative URL without a base");
+    return Error{"relative URL without a base"};
   }
   for (size_t i = 0; i < colon; ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::string("relative URL without a base");
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return Error{"relative URL without a base"};
   }
   Url url;
   url.scheme = lower(std::string_view(s).substr(0, colon));
@@ -158,7 +159,7 @@ std::variant<Url, std::string> parse_url(std::string_view input) {
   size_t slashes = 0;
   while (slashes < rest.size() && is_slash(rest[slashes])) ++slashes;
   if (special || slashes >= 2) {
-    if (special && url.scheme != "file" && slashes == 0 && rest.empty()) return std::string("empty host");
+    if (special && url.scheme != "file" && slashes == 0 && rest.empty()) return Error{"empty host"};
     url.has_authority = true;
     std::string_view after = std::string_view(rest).substr(std::min<size_t>(slashes, special ? slashes : 2));
     size_t end = 0;
@@ -181,18 +182,18 @@ std::variant<Url, std::string> parse_url(std::string_view input) {
       port_part = authority.substr(port_colon + 1);
     }
     // A file URL may have an empty host; other special URLs may not.
-    auto host = host_part.empty() && url.scheme == "file" ? std::variant<std::string, std::string>()
+    auto host = host_part.empty() && url.scheme == "file" ? Result<std::string>(std::string())
                                                            : parse_host(host_part, special);
-    if (host.index() == 1) return std::get<1>(host);
-    url.host = std::move(std::get<0>(host));
+    if (!host) return host.error();
+    url.host = std::move(*host);
     if (!port_part.empty()) {
       if (!std::all_of(port_part.begin(), port_part.end(),
                        [](unsigned char c) { return std::isdigit(c) != 0; }) ||
           port_part.size() > 5) {
-        return std::string("invalid port number");
+        return Error{"invalid port number"};
       }
       int port = std::stoi(std::string(port_part));
-      if (port > 65535) return std::string("invalid port number");
+      if (port > 65535) return Error{"invalid port number"};
       if (port != default_port(url.scheme)) url.port = port;
     }
     url.path = special ? normalize_path(path, true) : (path.empty() ? "" : normalize_path(path, false));

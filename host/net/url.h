@@ -4,10 +4,11 @@
 // the browser would produce.
 #pragma once
 
+#include "api/result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace studio::host {
 
@@ -30,7 +31,7 @@ struct Url {
 };
 
 // Parses an absolute URL; on failure the error text says why.
-std::variant<Url, std::string> parse_url(std::string_view input);
+Result<Url> parse_url(std::string_view input);
 
 bool is_special_scheme(std::string_view scheme);
 

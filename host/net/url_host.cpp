@@ -11,11 +11,6 @@
 namespace studio::host {
 namespace {
 
-using Parsed = std::variant<std::string, std::string>;
-
-Parsed fault(const char* description) { return Parsed(std::in_place_index<1>, description); }
-Parsed host(std::string value) { return Parsed(std::in_place_index<0>, std::move(value)); }
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -136,18 +131,18 @@ std::optional<std::string> parse_ipv4(std::string_view host) {
 
 }  // namespace
 
-std::variant<std::string, std::string> parse_special_host(std::string_view raw) {
-  if (raw.empty()) return fault("empty host");
+Result<std::string> parse_special_host(std::string_view raw) {
+  if (raw.empty()) return Error{"empty host"};
   std::optional<std::string> ascii = domain_to_ascii(percent_decode(raw));
-  if (!ascii) return fault("invalid international domain name");
-  if (ascii->empty()) return fault("empty host");
+  if (!ascii) return Error{"invalid international domain name"};
+  if (ascii->empty()) return Error{"empty host"};
   for (unsigned char c : *ascii) {
-    if (is_forbidden_domain_code_point(c)) return fault("invalid domain character");
+    if (is_forbidden_domain_code_point(c)) return Error{"invalid domain character"};
   }
-  if (!ends_in_a_number(*ascii)) return host(std::move(*ascii));
+  if (!ends_in_a_number(*ascii)) return std::move(*ascii);
   auto address = parse_ipv4(*ascii);
-  if (!address) return fault("invalid IPv4 address");
-  return host(std::move(*address));
+  if (!address) return Error{"invalid IPv4 address"};
+  return std::move(*address);
 }
 
 }  // namespace studio::host

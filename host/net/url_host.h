@@ -5,15 +5,16 @@
 // of the forms a browser accepts ("0x7f.1").
 #pragma once
 
+#include "api/result.h"
+
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace studio::host {
 
 // The ASCII host, or the parser's description of the fault ("invalid
 // international domain name", "invalid domain character", "invalid IPv4
 // address", "empty host").
-std::variant<std::string, std::string> parse_special_host(std::string_view raw);
+Result<std::string> parse_special_host(std::string_view raw);
 
 }  // namespace studio::host

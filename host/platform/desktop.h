@@ -3,8 +3,10 @@
 // toolkit.
 #pragma once
 
+#include "api/result.h"
 #include "app/menus.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,18 +62,27 @@ struct MenuCallbacks {
   std::function<void()> on_quit;  // the standard Quit item
 };
 
+// Who the program is and where the web view and the status item may keep
+// their files; the platform layer knows nothing of the application itself.
+struct DesktopIdentity {
+  std::string application_id;  // reverse-DNS identifier (status item, window class)
+  std::string product_name;    // About panel
+  std::string version;         // About panel
+  std::filesystem::path web_data_dir;   // web view storage
+  std::filesystem::path web_cache_dir;  // web view caches
+  std::filesystem::path runtime_dir;    // files that live as long as the session (the status icon)
+  bool developer_extras = false;        // the web inspector
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
-  // Empty error text on success.
-  virtual std::unique_ptr<WebWindow> create_window(const WindowConfig& config,
-                                                   WindowCallbacks callbacks,
-                                                   std::string& error) = 0;
-  virtual std::string install_menu_bar(WebWindow& window, const std::vector<Menu>& menus,
-                                       MenuCallbacks callbacks) = 0;
-  virtual std::string create_status_item(const std::vector<MenuItem>& items,
-                                         std::string_view tooltip, std::string_view icon_png,
-                                         MenuCallbacks callbacks) = 0;
+  virtual Result<std::unique_ptr<WebWindow>> create_window(const WindowConfig& config,
+                                                           WindowCallbacks callbacks) = 0;
+  virtual Result<void> install_menu_bar(WebWindow& window, const std::vector<Menu>& menus,
+                                        MenuCallbacks callbacks) = 0;
+  virtual Result<void> create_status_item(const std::vector<MenuItem>& items, std::string_view tooltip,
+                                          std::string_view icon_png, MenuCallbacks callbacks) = 0;
   // Safe to call from any thread.
   virtual void run_on_main(std::function<void()> task) = 0;
   // Called on the main thread when the session asks the program to end.
@@ -81,6 +92,7 @@ class Desktop {
 };
 
 // The toolkit implementation; `argc`/`argv` may be adjusted by the toolkit.
-std::unique_ptr<Desktop> make_desktop(int& argc, char**& argv);
+// Empty when there is no display.
+std::unique_ptr<Desktop> make_desktop(int& argc, char**& argv, DesktopIdentity identity);
 
 }  // namespace studio::host

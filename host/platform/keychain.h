@@ -4,6 +4,8 @@
 // passwords of Keychain Services.
 #pragma once
 
+#include "api/result.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,13 +16,13 @@ namespace studio::host {
 class Keychain {
  public:
   virtual ~Keychain() = default;
-  // Creates or replaces the secret; empty on success, else the reason.
-  virtual std::string store(std::string_view service, std::string_view account,
+  // Creates or replaces the secret.
+  virtual Result<void> store(std::string_view service, std::string_view account,
                             std::string_view secret) = 0;
   // The secret, or nothing when there is none or the keychain cannot be read.
   virtual std::optional<std::string> read(std::string_view service, std::string_view account) = 0;
-  // Removes the secret; empty on success (also when there was none), else the reason.
-  virtual std::string remove(std::string_view service, std::string_view account) = 0;
+  // Removes the secret; success also when there was none.
+  virtual Result<void> remove(std::string_view service, std::string_view account) = 0;
 };
 
 // The platform's keychain. Each call gives up after `timeout_ms` when the

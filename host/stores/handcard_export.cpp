@@ -21,9 +21,9 @@ bool taken(const fs::path& path) {
 }
 
 // Create or replace, never through a symlink planted at the name.
-std::optional<std::string> write_file(const fs::path& path, std::string_view content) {
+Result<void> write_file(const fs::path& path, std::string_view content) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return os_error_text(errno);
+  if (fd < 0) return Error{os_error_text(errno)};
   const char* p = content.data();
   std::size_t left = content.size();
   while (left > 0) {
@@ -32,13 +32,13 @@ std::optional<std::string> write_file(const fs::path& path, std::string_view con
       if (errno == EINTR) continue;
       int error = errno;
       ::close(fd);
-      return os_error_text(error);
+      return Error{os_error_text(error)};
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return os_error_text(errno);
-  return std::nullopt;
+  if (::close(fd) != 0) return Error{os_error_text(errno)};
+  return {};
 }
 
 // Valid UTF-8 unchanged; anything else with U+FFFD per malformed byte.
@@ -93,8 +93,8 @@ CommandResult export_handcard_markdown(const StoreContext& ctx, std::string_view
     }
     path = *dir / (stem + "-" + std::to_string(n) + ".md");
   }
-  if (auto error = write_file(path, content)) {
-    return CommandResult::failure("Failed to write Markdown handcard: " + *error);
+  if (auto written = write_file(path, content); !written) {
+    return CommandResult::failure("Failed to write Markdown handcard: " + written.error().message);
   }
   return CommandResult::success(lossy_text(path.string()));
 }

@@ -98,7 +98,10 @@ TEST_F(HandcardExport, ThePathCanBeRevealedAsItIs) {
   ASSERT_TRUE(r.ok()) << r.message();
   std::vector<fs::path> revealed;
   ShellLauncher shell{.open_url = {},
-                      .reveal_file = [&](const fs::path& p) { revealed.push_back(p); return std::string(); },
+                      .reveal_file = [&](const fs::path& p) -> Result<void> {
+                        revealed.push_back(p);
+                        return {};
+                      },
                       .reveal_roots = [this] { return std::vector<fs::path>{downloads()}; }};
   EXPECT_TRUE(reveal_in_finder(shell, r.value().get<std::string>()).ok());
   EXPECT_EQ(revealed.size(), 1u);

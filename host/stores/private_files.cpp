@@ -115,14 +115,14 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> ensure_private_dir(const fs::path& dir) {
+Result<void> ensure_private_dir(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) return "Failed to create private dir: " + os_error_text(ec.value());
+  if (ec) return Error{"Failed to create private dir: " + os_error_text(ec.value())};
   if (::chmod(dir.c_str(), 0700) != 0) {
-    return "Failed to set private dir permissions: " + os_error_text(errno);
+    return Error{"Failed to set private dir permissions: " + os_error_text(errno)};
   }
-  return std::nullopt;
+  return {};
 }
 
 fs::path atomic_temp_path(const fs::path& target) {
@@ -131,15 +131,15 @@ fs::path atomic_temp_path(const fs::path& target) {
   return tmp;
 }
 
-std::optional<std::string> write_json_file_atomic(const fs::path& target, std::string_view bytes) {
+Result<void> write_json_file_atomic(const fs::path& target, std::string_view bytes) {
   const fs::path tmp = atomic_temp_path(target);
   // A leftover from an interrupted write is replaced, never written through:
   // it may be a symlink or carry a wider mode.
   if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-    return "Failed to write temp file: " + os_error_text(errno);
+    return Error{"Failed to write temp file: " + os_error_text(errno)};
   }
   FileDescriptor fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (fd.get() < 0) return "Failed to write temp file: " + os_error_text(errno);
+  if (fd.get() < 0) return Error{"Failed to write temp file: " + os_error_text(errno)};
   // The umask may have narrowed the mode further; owner read/write is what we want.
   (void)::fchmod(fd.get(), 0600);
   int error = write_all(fd.get(), bytes);
@@ -149,22 +149,19 @@ std::optional<std::string> write_json_file_atomic(const fs::path& target, std::s
   if (error == 0) error = fd.close();
   if (error != 0) {
     ::unlink(tmp.c_str());
-    return "Failed to write temp file: " + os_error_text(error);
+    return Error{"Failed to write temp file: " + os_error_text(error)};
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     error = errno;
     ::unlink(tmp.c_str());
-    return "Failed to commit file atomically: " + os_error_text(error);
+    return Error{"Failed to commit file atomically: " + os_error_text(error)};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> read_whole_file(const fs::path& path, std::string& error) {
+Result<std::string> read_whole_file(const fs::path& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    error = os_error_text(errno);
-    return std::nullopt;
-  }
+  if (fd.get() < 0) return Error{os_error_text(errno)};
   struct stat st {};
   const std::size_t expected =
       ::fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
@@ -177,8 +174,7 @@ std::optional<std::string> read_whole_file(const fs::path& path, std::string& er
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = os_error_text(errno);
-      return std::nullopt;
+      return Error{os_error_text(errno)};
     }
     used += static_cast<std::size_t>(n);
   }

@@ -2,8 +2,9 @@
 // directories and atomic owner-only writes.
 #pragma once
 
+#include "api/result.h"
+
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,20 +17,19 @@ namespace studio::host {
 std::string sanitize_segment(std::string_view id);
 
 // Creates `dir` and its missing parents (default mode under the umask), then
-// sets mode 0700 on `dir` itself. The failure text, or nothing on success.
-std::optional<std::string> ensure_private_dir(const std::filesystem::path& dir);
+// sets mode 0700 on `dir` itself.
+Result<void> ensure_private_dir(const std::filesystem::path& dir);
 
 // "name.json" -> "name.json.tmp", in the same directory.
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target);
 
 // Writes `bytes` to the temporary file (fresh, mode 0600), flushes it to the
 // disk once and renames it over `target`: readers see either the old or the
-// new complete file, also after a crash. The failure text, or nothing.
-std::optional<std::string> write_json_file_atomic(const std::filesystem::path& target,
-                                                  std::string_view bytes);
+// new complete file, also after a crash.
+Result<void> write_json_file_atomic(const std::filesystem::path& target, std::string_view bytes);
 
-// Reads a whole file. Absent with `error` set when it cannot be read.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& error);
+// Reads a whole file; the error is the system's reason.
+Result<std::string> read_whole_file(const std::filesystem::path& path);
 
 bool is_valid_utf8(std::string_view bytes);
 

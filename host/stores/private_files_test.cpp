@@ -58,20 +58,20 @@ TEST(Utf8, AcceptsWellFormedTextOnly) {
 TEST(EnsurePrivateDir, CreatesParentsAndLocksOnlyTheLastDirectory) {
   TempDir tmp;
   const mode_t old = ::umask(022);
-  ASSERT_FALSE(ensure_private_dir(tmp.path() / "a" / "b"));
+  ASSERT_TRUE(ensure_private_dir(tmp.path() / "a" / "b").ok());
   ::umask(old);
   EXPECT_EQ(mode_of(tmp.path() / "a"), 0755u);
   EXPECT_EQ(mode_of(tmp.path() / "a" / "b"), 0700u);
 
   // An existing directory with a wider mode is narrowed.
   fs::permissions(tmp.path() / "a" / "b", fs::perms::all);
-  ASSERT_FALSE(ensure_private_dir(tmp.path() / "a" / "b"));
+  ASSERT_TRUE(ensure_private_dir(tmp.path() / "a" / "b").ok());
   EXPECT_EQ(mode_of(tmp.path() / "a" / "b"), 0700u);
 
   write_text(tmp.path() / "file", "x");
-  auto error = ensure_private_dir(tmp.path() / "file" / "sub");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("Failed to create private dir: ", 0), 0u) << *error;
+  auto made = ensure_private_dir(tmp.path() / "file" / "sub");
+  ASSERT_FALSE(made.ok());
+  EXPECT_EQ(made.error().message.rfind("Failed to create private dir: ", 0), 0u) << made.error().message;
 }
 
 TEST(WriteJsonFileAtomic, ReplacesLeftoversAndNeverWritesThroughThem) {
@@ -83,7 +83,7 @@ TEST(WriteJsonFileAtomic, ReplacesLeftoversAndNeverWritesThroughThem) {
   const mode_t old = ::umask(0);
   write_text(atomic_temp_path(target), "half-written leftover that is longer");
   fs::permissions(atomic_temp_path(target), fs::perms::all);
-  ASSERT_FALSE(write_json_file_atomic(target, "{\"a\":1}"));
+  ASSERT_TRUE(write_json_file_atomic(target, "{\"a\":1}").ok());
   ::umask(old);
   EXPECT_EQ(read_text(target), "{\"a\":1}");
   EXPECT_EQ(mode_of(target), 0600u);
@@ -93,7 +93,7 @@ TEST(WriteJsonFileAtomic, ReplacesLeftoversAndNeverWritesThroughThem) {
   const fs::path outside = tmp.path() / "outside.txt";
   write_text(outside, "keep");
   fs::create_symlink(outside, atomic_temp_path(target));
-  ASSERT_FALSE(write_json_file_atomic(target, "{\"a\":2}"));
+  ASSERT_TRUE(write_json_file_atomic(target, "{\"a\":2}").ok());
   EXPECT_EQ(read_text(outside), "keep");
   EXPECT_EQ(read_text(target), "{\"a\":2}");
 }
@@ -105,18 +105,19 @@ TEST(WriteJsonFileAtomic, FailuresKeepTheOldFileAndNameTheirStep) {
 
   // The temporary name is blocked by a directory with content.
   write_text(atomic_temp_path(target) / "x", "");
-  auto error = write_json_file_atomic(target, "new");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("Failed to write temp file: ", 0), 0u) << *error;
+  auto written = write_json_file_atomic(target, "new");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message.rfind("Failed to write temp file: ", 0), 0u) << written.error().message;
   EXPECT_EQ(read_text(target), "old");
   fs::remove_all(atomic_temp_path(target));
 
   // The target is a directory: the rename fails and the temp file is cleaned up.
   const fs::path dir_target = tmp.path() / "d.json";
   write_text(dir_target / "x", "");
-  error = write_json_file_atomic(dir_target, "new");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->rfind("Failed to commit file atomically: ", 0), 0u) << *error;
+  auto committed = write_json_file_atomic(dir_target, "new");
+  ASSERT_FALSE(committed.ok());
+  EXPECT_EQ(committed.error().message.rfind("Failed to commit file atomically: ", 0), 0u)
+      << committed.error().message;
   EXPECT_FALSE(fs::exists(atomic_temp_path(dir_target)));
 }
 

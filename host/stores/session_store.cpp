@@ -113,13 +113,13 @@ std::optional<KeychainTokenSecret> decode_token_secret(std::string_view text) {
   return secret;
 }
 
-std::variant<SplitSession, std::string> split_session_tokens(std::string_view text) {
+Result<SplitSession> split_session_tokens(std::string_view text) {
   SplitSession split;
-  if (json_nesting_exceeds(text)) return std::string("Invalid session JSON: nesting too deep");
+  if (json_nesting_exceeds(text)) return Error{"Invalid session JSON: nesting too deep"};
   split.metadata = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   // Position and kind only: the text holds the tokens.
-  if (split.metadata.is_discarded()) return "Invalid session JSON: " + json_fault(text);
-  if (!split.metadata.is_object()) return std::string("Session payload must be a JSON object");
+  if (split.metadata.is_discarded()) return Error{"Invalid session JSON: " + json_fault(text)};
+  if (!split.metadata.is_object()) return Error{"Session payload must be a JSON object"};
   for (auto [key, slot] : {std::pair{"accessToken", &split.secret.access_token},
                            std::pair{"refreshToken", &split.secret.refresh_token}}) {
     auto it = split.metadata.find(key);
@@ -131,11 +131,11 @@ std::variant<SplitSession, std::string> split_session_tokens(std::string_view te
   return split;
 }
 
-std::variant<fs::path, std::string> session_file_path(const StoreContext& ctx, std::string_view edition_id) {
+Result<fs::path> session_file_path(const StoreContext& ctx, std::string_view edition_id) {
   auto base = resolve_app_data_dir(ctx);
-  if (auto* error = std::get_if<std::string>(&base)) return *error;
-  const fs::path dir = std::get<fs::path>(base) / "sessions";
-  if (auto error = ensure_private_dir(dir)) return *error;
+  if (!base) return base.error();
+  const fs::path dir = *base / "sessions";
+  if (auto made = ensure_private_dir(dir); !made) return made.error();
   return dir / (sanitized_edition(edition_id) + ".json");
 }
 
@@ -146,7 +146,7 @@ void store_session_secret(const StoreContext& ctx, std::string_view edition_id,
   bool stored = ctx.keychain &&
                 ctx.keychain->store(keychain_service_for_edition(edition_id),
                                     keychain_account_for_edition(edition_id), encoded)
-                    .empty();
+                    .ok();
   std::fill(encoded.begin(), encoded.end(), '\0');
   if (!ctx.fallback) return;
   if (stored) {
@@ -184,8 +184,8 @@ std::optional<KeychainTokenSecret> find_session_secret(const StoreContext& ctx, 
 CommandResult save_auth_session(const StoreContext& ctx, std::string_view edition_id,
                                 const std::string* payload) {
   auto path_or_error = session_file_path(ctx, edition_id);
-  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
-  const fs::path& path = std::get<fs::path>(path_or_error);
+  if (!path_or_error) return CommandResult::failure(path_or_error.error().message);
+  const fs::path& path = *path_or_error;
 
   if (payload == nullptr || trim_white_space(*payload).empty()) {
     delete_session_secret(ctx, edition_id);
@@ -195,8 +195,8 @@ CommandResult save_auth_session(const StoreContext& ctx, std::string_view editio
   }
 
   auto split_or_error = split_session_tokens(*payload);
-  if (auto* error = std::get_if<std::string>(&split_or_error)) return CommandResult::failure(*error);
-  const SplitSession& split = std::get<SplitSession>(split_or_error);
+  if (!split_or_error) return CommandResult::failure(split_or_error.error().message);
+  const SplitSession& split = *split_or_error;
 
   if (split.has_tokens) {
     store_session_secret(ctx, edition_id, split.secret);
@@ -210,34 +210,35 @@ CommandResult save_auth_session(const StoreContext& ctx, std::string_view editio
   } catch (const std::exception& e) {
     return CommandResult::failure("Failed to encode session metadata: " + dump_fault(e));
   }
-  if (auto error = write_json_file_atomic(path, text)) return CommandResult::failure(*error);
+  if (auto written = write_json_file_atomic(path, text); !written) {
+    return CommandResult::failure(written.error().message);
+  }
   return CommandResult::success();
 }
 
 CommandResult load_auth_session(const StoreContext& ctx, std::string_view edition_id) {
   auto path_or_error = session_file_path(ctx, edition_id);
-  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
-  const fs::path& path = std::get<fs::path>(path_or_error);
+  if (!path_or_error) return CommandResult::failure(path_or_error.error().message);
+  const fs::path& path = *path_or_error;
 
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return CommandResult::success();
 
-  std::string read_error;
-  auto text = read_whole_file(path, read_error);
-  if (!text) return CommandResult::failure("Failed to read session: " + read_error);
+  auto text = read_whole_file(path);
+  if (!text) return CommandResult::failure("Failed to read session: " + text.error().message);
   if (!is_valid_utf8(*text)) {
     return CommandResult::failure("Failed to read session: stream did not contain valid UTF-8");
   }
 
   auto split_or_error = split_session_tokens(*text);
   std::fill(text->begin(), text->end(), '\0');
-  if (std::holds_alternative<std::string>(split_or_error)) {
+  if (!split_or_error) {
     // Corrupt: nothing of this session can be trusted any more.
     fs::remove(path, ec);
     delete_session_secret(ctx, edition_id);
     return CommandResult::success();
   }
-  SplitSession& split = std::get<SplitSession>(split_or_error);
+  SplitSession& split = *split_or_error;
 
   if (split.has_tokens) {
     // An older version kept the tokens in the file: move them out.

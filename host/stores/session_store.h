@@ -7,13 +7,14 @@
 #include "stores/credential_fallback.h"
 #include "stores/store_context.h"
 
+#include "api/result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace studio::host {
 
@@ -38,11 +39,10 @@ struct SplitSession {
 // Parses the session text and takes the two tokens out (trimmed, only when
 // not blank). Fails with "Invalid session JSON: …" or
 // "Session payload must be a JSON object".
-std::variant<SplitSession, std::string> split_session_tokens(std::string_view text);
+Result<SplitSession> split_session_tokens(std::string_view text);
 
-// The session file path, its directory made owner-only; or the failure text.
-std::variant<std::filesystem::path, std::string> session_file_path(const StoreContext& ctx,
-                                                                   std::string_view edition_id);
+// The session file path, its directory made owner-only.
+Result<std::filesystem::path> session_file_path(const StoreContext& ctx, std::string_view edition_id);
 
 // The keychain routines: storing falls back to memory, reading finds the
 // edition's secret, the legacy one or the memory copy; none of them fail.

@@ -39,15 +39,15 @@ TEST(SplitSessionTokens, TakesOutTrimmedTokensAndSortsTheRest) {
     SCOPED_TRACE(c.text);
     auto result = split_session_tokens(c.text);
     if (*c.metadata) {
-      ASSERT_TRUE(std::holds_alternative<SplitSession>(result)) << std::get<std::string>(result);
-      const auto& split = std::get<SplitSession>(result);
+      ASSERT_TRUE(result.ok()) << result.error().message;
+      const auto& split = *result;
       EXPECT_EQ(split.metadata.dump(), c.metadata);
       EXPECT_EQ(split.secret.access_token, c.access);
       EXPECT_EQ(split.secret.refresh_token, c.refresh);
       EXPECT_EQ(split.has_tokens, c.access || c.refresh);
     } else {
-      ASSERT_TRUE(std::holds_alternative<std::string>(result));
-      EXPECT_EQ(std::get<std::string>(result).rfind(c.error, 0), 0u) << std::get<std::string>(result);
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error().message.rfind(c.error, 0), 0u) << result.error().message;
     }
   }
 }
@@ -79,8 +79,8 @@ TEST(SplitSessionTokens, FailureTextsNeverRepeatThePayload) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto result = split_session_tokens(c.text);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    const std::string& message = std::get<std::string>(result);
+    ASSERT_FALSE(result.ok());
+    const std::string& message = result.error().message;
     EXPECT_EQ(message, c.expected);
     EXPECT_EQ(message.find("SECRET"), std::string::npos);
     EXPECT_EQ(message.find("1e999"), std::string::npos);
@@ -253,14 +253,14 @@ TEST_F(SessionStore, DirectoryFailuresEndTheCommandBeforeAnyEffect) {
   keychain_->items = {{{W, "session:wexo-cn"}, "{}"}};
   const std::string payload = R"({"id":"u1","accessToken":"a"})";
 
-  ctx_->app_data_dir = []() -> std::variant<fs::path, std::string> { return std::string("no home directory is known"); };
+  ctx_->app_data_dir = []() -> Result<fs::path> { return Error{"no home directory is known"}; };
   EXPECT_EQ(save_auth_session(*ctx_, "wexo-cn", &payload).message(),
             "Failed to resolve app_data_dir: no home directory is known");
   EXPECT_EQ(load_auth_session(*ctx_, "wexo-cn").message(), "Failed to resolve app_data_dir: no home directory is known");
 
   const fs::path blocker = tmp_.path() / "blocker";
   write_text(blocker, "a file where the data folder should be");
-  ctx_->app_data_dir = [blocker]() -> std::variant<fs::path, std::string> { return blocker; };
+  ctx_->app_data_dir = [blocker]() -> Result<fs::path> { return blocker; };
   auto r = save_auth_session(*ctx_, "wexo-cn", &payload);
   EXPECT_EQ(r.message().rfind("Failed to create private dir: ", 0), 0u) << r.message();
   EXPECT_EQ(keychain_->items, (Items{{{W, "session:wexo-cn"}, "{}"}}));

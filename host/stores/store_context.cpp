@@ -8,20 +8,20 @@
 namespace studio::host {
 namespace fs = std::filesystem;
 
-std::variant<fs::path, std::string> resolve_app_data_dir(const StoreContext& ctx) {
-  if (!ctx.app_data_dir) return std::string("Failed to resolve app_data_dir: no data directory configured");
+Result<fs::path> resolve_app_data_dir(const StoreContext& ctx) {
+  if (!ctx.app_data_dir) return Error{"Failed to resolve app_data_dir: no data directory configured"};
   auto dir = ctx.app_data_dir();
-  if (auto* error = std::get_if<std::string>(&dir)) return "Failed to resolve app_data_dir: " + *error;
+  if (!dir) return Error{"Failed to resolve app_data_dir: " + dir.error().message};
   return dir;
 }
 
 std::shared_ptr<StoreContext> system_store_context() {
   auto ctx = std::make_shared<StoreContext>();
-  ctx->app_data_dir = []() -> std::variant<fs::path, std::string> {
+  ctx->app_data_dir = []() -> Result<fs::path> {
     fs::path dir = application_data_directory(identity::kBundleIdentifier);
     // Without HOME (and XDG_DATA_HOME) the path would be relative to
     // wherever the process happens to run.
-    if (!dir.is_absolute()) return std::string("no home directory is known");
+    if (!dir.is_absolute()) return Error{"no home directory is known"};
     return dir;
   };
   ctx->keychain = system_keychain();

@@ -9,16 +9,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include "api/result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace studio::host {
 
 struct StoreContext {
   // The per-user application data directory, or why it cannot be named.
-  std::function<std::variant<std::filesystem::path, std::string>()> app_data_dir;
+  std::function<Result<std::filesystem::path>()> app_data_dir;
   std::shared_ptr<Keychain> keychain;
   // Tokens the keychain refused; process-wide in the real host.
   MemoryCredentialFallback* fallback = nullptr;
@@ -29,7 +30,7 @@ struct StoreContext {
 };
 
 // The application data directory or the command's failure text.
-std::variant<std::filesystem::path, std::string> resolve_app_data_dir(const StoreContext& ctx);
+Result<std::filesystem::path> resolve_app_data_dir(const StoreContext& ctx);
 
 // The real machine: this build's data directory, the system keychain, the
 // process-wide fallback, the XDG user folders and the system clock.

@@ -25,9 +25,9 @@ class FakeKeychain : public Keychain {
  public:
   using Key = std::pair<std::string, std::string>;  // service, account
 
-  std::string store(std::string_view service, std::string_view account, std::string_view secret) override {
+  Result<void> store(std::string_view service, std::string_view account, std::string_view secret) override {
     log.push_back("store " + std::string(service) + " " + std::string(account));
-    if (!available) return "no Secret Service";
+    if (!available) return Error{"no Secret Service"};
     items[{std::string(service), std::string(account)}] = std::string(secret);
     return {};
   }
@@ -38,9 +38,9 @@ class FakeKeychain : public Keychain {
     if (it == items.end()) return std::nullopt;
     return it->second;
   }
-  std::string remove(std::string_view service, std::string_view account) override {
+  Result<void> remove(std::string_view service, std::string_view account) override {
     log.push_back("remove " + std::string(service) + " " + std::string(account));
-    if (!available) return "no Secret Service";
+    if (!available) return Error{"no Secret Service"};
     items.erase({std::string(service), std::string(account)});
     return {};
   }
@@ -73,7 +73,7 @@ class TempDir {
 inline std::shared_ptr<StoreContext> make_test_context(const fs::path& root, std::shared_ptr<FakeKeychain> keychain,
                                                        MemoryCredentialFallback* fallback) {
   auto ctx = std::make_shared<StoreContext>();
-  ctx->app_data_dir = [root]() -> std::variant<fs::path, std::string> { return root / "data" / "app"; };
+  ctx->app_data_dir = [root]() -> Result<fs::path> { return root / "data" / "app"; };
   ctx->keychain = std::move(keychain);
   ctx->fallback = fallback;
   ctx->user_directory = [root](std::string_view name) -> std::optional<fs::path> {

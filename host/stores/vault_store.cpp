@@ -28,31 +28,29 @@ bool keep_unreadable_aside(const StoreContext& ctx, const fs::path& path) {
 
 }  // namespace
 
-std::variant<fs::path, std::string> vault_file_path(const StoreContext& ctx, std::string_view edition_id,
-                                                    std::string_view account_id) {
+Result<fs::path> vault_file_path(const StoreContext& ctx, std::string_view edition_id,
+                                 std::string_view account_id) {
   auto base = resolve_app_data_dir(ctx);
-  if (auto* error = std::get_if<std::string>(&base)) return *error;
-  const fs::path dir = std::get<fs::path>(base) / "vaults" / sanitize_segment(edition_id);
-  if (auto error = ensure_private_dir(dir)) return *error;
+  if (!base) return base.error();
+  const fs::path dir = *base / "vaults" / sanitize_segment(edition_id);
+  if (auto made = ensure_private_dir(dir); !made) return made.error();
   return dir / (sanitize_segment(account_id) + ".json");
 }
 
 CommandResult load_learner_vault(const StoreContext& ctx, std::string_view edition_id,
                                  std::string_view account_id) {
-  auto path_or_error = vault_file_path(ctx, edition_id, account_id);
-  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
-  const fs::path& path = std::get<fs::path>(path_or_error);
+  auto path = vault_file_path(ctx, edition_id, account_id);
+  if (!path) return CommandResult::failure(path.error().message);
 
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return CommandResult::success();
-  std::string read_error;
-  auto text = read_whole_file(path, read_error);
+  if (!fs::exists(fs::symlink_status(*path, ec))) return CommandResult::success();
+  auto text = read_whole_file(*path);
   if (!text) {
-    (void)keep_unreadable_aside(ctx, path);
-    return CommandResult::failure("Failed to read vault: " + read_error);
+    (void)keep_unreadable_aside(ctx, *path);
+    return CommandResult::failure("Failed to read vault: " + text.error().message);
   }
   if (!is_valid_utf8(*text)) {
-    (void)keep_unreadable_aside(ctx, path);
+    (void)keep_unreadable_aside(ctx, *path);
     return CommandResult::failure("Failed to read vault: stream did not contain valid UTF-8");
   }
   return CommandResult::success(std::move(*text));
@@ -61,24 +59,22 @@ CommandResult load_learner_vault(const StoreContext& ctx, std::string_view editi
 CommandResult save_learner_vault(const StoreContext& ctx, std::string_view edition_id,
                                  std::string_view account_id, std::string_view payload,
                                  bool keep_previous_aside) {
-  auto path_or_error = vault_file_path(ctx, edition_id, account_id);
-  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
-  const fs::path& path = std::get<fs::path>(path_or_error);
-  if (keep_previous_aside && !keep_unreadable_aside(ctx, path)) {
+  auto path = vault_file_path(ctx, edition_id, account_id);
+  if (!path) return CommandResult::failure(path.error().message);
+  if (keep_previous_aside && !keep_unreadable_aside(ctx, *path)) {
     return CommandResult::failure("Failed to keep the unreadable vault aside: " + os_error_text(errno));
   }
-  if (auto error = write_json_file_atomic(path, payload)) {
-    return CommandResult::failure(*error);
+  if (auto written = write_json_file_atomic(*path, payload); !written) {
+    return CommandResult::failure(written.error().message);
   }
   return CommandResult::success();
 }
 
 CommandResult delete_learner_vault(const StoreContext& ctx, std::string_view edition_id,
                                    std::string_view account_id) {
-  auto path_or_error = vault_file_path(ctx, edition_id, account_id);
-  if (auto* error = std::get_if<std::string>(&path_or_error)) return CommandResult::failure(*error);
-  const fs::path& path = std::get<fs::path>(path_or_error);
-  if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
+  auto path = vault_file_path(ctx, edition_id, account_id);
+  if (!path) return CommandResult::failure(path.error().message);
+  if (std::remove(path->c_str()) != 0 && errno != ENOENT) {
     return CommandResult::failure("Failed to remove vault file: " + os_error_text(errno));
   }
   return CommandResult::success();

@@ -5,18 +5,18 @@
 #include "app/command_registry.h"
 #include "stores/store_context.h"
 
+#include "api/result.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace studio::host {
 
 // <data>/vaults/<edition>/<account>.json with the edition directory made
-// owner-only; or the failure text.
-std::variant<std::filesystem::path, std::string> vault_file_path(const StoreContext& ctx,
-                                                                 std::string_view edition_id,
-                                                                 std::string_view account_id);
+// owner-only.
+Result<std::filesystem::path> vault_file_path(const StoreContext& ctx, std::string_view edition_id,
+                                              std::string_view account_id);
 
 CommandResult load_learner_vault(const StoreContext& ctx, std::string_view edition_id,
                                  std::string_view account_id);

@@ -127,7 +127,7 @@ TEST_F(VaultStore, SavingWithKeepPreviousAsideKeepsTheStoredText) {
 }
 
 TEST_F(VaultStore, FailuresNameTheirStep) {
-  ctx_->app_data_dir = []() -> std::variant<fs::path, std::string> { return std::string("no home directory is known"); };
+  ctx_->app_data_dir = []() -> Result<fs::path> { return Error{"no home directory is known"}; };
   EXPECT_EQ(save_learner_vault(*ctx_, "wexo-cn", "guest", "{}").message(),
             "Failed to resolve app_data_dir: no home directory is known");
 

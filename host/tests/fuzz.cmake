@@ -28,7 +28,7 @@ if(STUDIO_CLANGXX AND FUZZ_SODIUM_FOUND)
     endif()
     add_custom_command(
       OUTPUT ${FUZZ_DIR}/${name}
-      COMMAND ${STUDIO_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I${HOST_SRC}
+      COMMAND ${STUDIO_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -I${HOST_SRC} -I${PROJECT_SOURCE_DIR}/core
               ${HOST_SRC}/${main} ${lib} ${link} -o ${FUZZ_DIR}/${name}
       DEPENDS ${HOST_SRC}/${main} ${lib}
       COMMENT "Building the ${name} fuzzer with clang")

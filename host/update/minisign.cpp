@@ -71,59 +71,59 @@ std::optional<std::string> base64_decode(std::string_view text) {
   return std::nullopt;
 }
 
-std::variant<PublicKey, std::string> parse_public_key(std::string_view text) {
-  if (!sodium_ready()) return std::string("the signature library could not start");
+Result<PublicKey> parse_public_key(std::string_view text) {
+  if (!sodium_ready()) return Error{"the signature library could not start"};
   std::string key_line;
   if (auto file = file_text(text); file && starts_with(*file, "untrusted comment:")) {
     auto lines = lines_of(*file);
-    if (lines.size() < 2) return std::string("invalid public key: missing key line");
+    if (lines.size() < 2) return Error{"invalid public key: missing key line"};
     key_line = std::string(trim(lines[1]));
   } else {
     key_line = std::string(trim(text));
   }
   auto raw = base64_decode(key_line);
-  if (!raw || raw->size() != 42) return std::string("invalid public key: invalid encoding");
-  if (raw->substr(0, 2) != "Ed") return std::string("invalid public key: unsupported signature algorithm");
+  if (!raw || raw->size() != 42) return Error{"invalid public key: invalid encoding"};
+  if (raw->substr(0, 2) != "Ed") return Error{"invalid public key: unsupported signature algorithm"};
   PublicKey key;
   std::memcpy(key.key_id.data(), raw->data() + 2, 8);
   std::memcpy(key.key.data(), raw->data() + 10, 32);
   return key;
 }
 
-std::variant<Signature, std::string> parse_signature(std::string_view text) {
-  if (!sodium_ready()) return std::string("the signature library could not start");
+Result<Signature> parse_signature(std::string_view text) {
+  if (!sodium_ready()) return Error{"the signature library could not start"};
   auto file = file_text(text);
-  if (!file) return std::string("invalid signature: invalid encoding");
+  if (!file) return Error{"invalid signature: invalid encoding"};
   auto lines = lines_of(*file);
   if (lines.size() < 4 || !starts_with(lines[0], "untrusted comment:") ||
       !starts_with(lines[2], kTrustedPrefix)) {
-    return std::string("invalid signature: not a minisign signature");
+    return Error{"invalid signature: not a minisign signature"};
   }
   auto raw = base64_decode(lines[1]);
-  if (!raw || raw->size() != 74) return std::string("invalid signature: invalid encoding");
+  if (!raw || raw->size() != 74) return Error{"invalid signature: invalid encoding"};
   Signature sig;
   const std::string_view alg = std::string_view(*raw).substr(0, 2);
   if (alg == "ED") {
     sig.prehashed = true;
   } else if (alg != "Ed") {
-    return std::string("invalid signature: unsupported signature algorithm");
+    return Error{"invalid signature: unsupported signature algorithm"};
   }
   std::memcpy(sig.key_id.data(), raw->data() + 2, 8);
   std::memcpy(sig.signature.data(), raw->data() + 10, 64);
   sig.trusted_comment = std::string(lines[2].substr(kTrustedPrefix.size()));
   auto global = base64_decode(lines[3]);
-  if (!global || global->size() != 64) return std::string("invalid signature: invalid encoding");
+  if (!global || global->size() != 64) return Error{"invalid signature: invalid encoding"};
   std::memcpy(sig.global_signature.data(), global->data(), 64);
   return sig;
 }
 
 namespace {
 
-std::string verify_message(const PublicKey& key, const Signature& sig, const unsigned char* message,
-                           size_t length) {
-  if (sig.key_id != key.key_id) return std::string(kDifferentKey);
+Result<void> verify_message(const PublicKey& key, const Signature& sig, const unsigned char* message,
+                            size_t length) {
+  if (sig.key_id != key.key_id) return Error{std::string(kDifferentKey)};
   if (crypto_sign_verify_detached(sig.signature.data(), message, length, key.key.data()) != 0) {
-    return std::string(kVerificationFailed);
+    return Error{std::string(kVerificationFailed)};
   }
   // The trusted comment is bound to the signature by the global signature.
   std::string global(reinterpret_cast<const char*>(sig.signature.data()), sig.signature.size());
@@ -131,15 +131,15 @@ std::string verify_message(const PublicKey& key, const Signature& sig, const uns
   if (crypto_sign_verify_detached(sig.global_signature.data(),
                                   reinterpret_cast<const unsigned char*>(global.data()), global.size(),
                                   key.key.data()) != 0) {
-    return std::string(kVerificationFailed);
+    return Error{std::string(kVerificationFailed)};
   }
   return {};
 }
 
 }  // namespace
 
-std::string verify(const PublicKey& key, const Signature& sig, std::string_view data) {
-  if (!sodium_ready()) return "the signature library could not start";
+Result<void> verify(const PublicKey& key, const Signature& sig, std::string_view data) {
+  if (!sodium_ready()) return Error{"the signature library could not start"};
   if (!sig.prehashed) {
     return verify_message(key, sig, reinterpret_cast<const unsigned char*>(data.data()), data.size());
   }
@@ -149,10 +149,10 @@ std::string verify(const PublicKey& key, const Signature& sig, std::string_view 
   return verify_message(key, sig, digest, sizeof digest);
 }
 
-std::string verify_file(const PublicKey& key, const Signature& sig, const std::filesystem::path& file) {
-  if (!sodium_ready()) return "the signature library could not start";
+Result<void> verify_file(const PublicKey& key, const Signature& sig, const std::filesystem::path& file) {
+  if (!sodium_ready()) return Error{"the signature library could not start"};
   std::ifstream in(file, std::ios::binary);
-  if (!in) return "could not read the downloaded package";
+  if (!in) return Error{"could not read the downloaded package"};
   if (!sig.prehashed) {
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return verify(key, sig, data);

@@ -3,13 +3,14 @@
 // file's BLAKE2b-512), each with its signed trusted comment.
 #pragma once
 
+#include "api/result.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace studio::host::minisign {
 
@@ -32,16 +33,16 @@ inline constexpr std::string_view kDifferentKey =
 
 // A public key given either as the two-line key file, as that file in
 // base64 (the form of the build configuration) or as the bare key line.
-std::variant<PublicKey, std::string> parse_public_key(std::string_view text);
+Result<PublicKey> parse_public_key(std::string_view text);
 
 // A signature given as the four-line .minisig file or that file in base64.
-std::variant<Signature, std::string> parse_signature(std::string_view text);
+Result<Signature> parse_signature(std::string_view text);
 
-// Empty when `data` carries a valid signature of `key`; else why not.
-std::string verify(const PublicKey& key, const Signature& sig, std::string_view data);
+// Success when `data` carries a valid signature of `key`; else why not.
+Result<void> verify(const PublicKey& key, const Signature& sig, std::string_view data);
 
 // The same over a file, read in pieces for the pre-hashed form.
-std::string verify_file(const PublicKey& key, const Signature& sig, const std::filesystem::path& file);
+Result<void> verify_file(const PublicKey& key, const Signature& sig, const std::filesystem::path& file);
 
 // Base64 (standard alphabet, padding optional); nothing for invalid text.
 std::optional<std::string> base64_decode(std::string_view text);

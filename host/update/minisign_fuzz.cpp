@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)parse_public_key(text);
   auto sig = parse_signature(text);
-  if (auto* s = std::get_if<Signature>(&sig)) {
+  if (sig) {
     PublicKey key{};
-    key.key_id = s->key_id;
-    (void)verify(key, *s, text);
+    key.key_id = sig->key_id;
+    (void)verify(key, *sig, text);
   }
   return 0;
 }

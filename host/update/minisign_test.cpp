@@ -47,8 +47,8 @@ class Minisign : public ::testing::Test {
   }
   static PublicKey key(const char* name) {
     auto k = parse_public_key(slurp(dir_ / (std::string(name) + ".pub")));
-    EXPECT_TRUE(std::holds_alternative<PublicKey>(k));
-    return std::get<PublicKey>(k);
+    EXPECT_TRUE(k.ok());
+    return *k;
   }
   static std::string base64(const std::string& raw) {
     std::string out(sodium_base64_encoded_len(raw.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -66,28 +66,28 @@ TEST_F(Minisign, VerifiesBothFormsOfTheTool) {
     const std::string text = sign("a", legacy);
     for (const std::string& given : {text, base64(text)}) {
       auto sig = parse_signature(given);
-      ASSERT_TRUE(std::holds_alternative<Signature>(sig)) << std::get<std::string>(sig);
-      EXPECT_EQ(std::get<Signature>(sig).prehashed, !legacy);
-      EXPECT_EQ(verify_file(key("a"), std::get<Signature>(sig), dir_ / "package.tar.gz"), "") << legacy;
-      EXPECT_EQ(verify(key("a"), std::get<Signature>(sig), slurp(dir_ / "package.tar.gz")), "");
+      ASSERT_TRUE(sig.ok()) << sig.error().message;
+      EXPECT_EQ(sig->prehashed, !legacy);
+      EXPECT_EQ(verify_file(key("a"), *sig, dir_ / "package.tar.gz").error().message, "") << legacy;
+      EXPECT_EQ(verify(key("a"), *sig, slurp(dir_ / "package.tar.gz")).error().message, "");
     }
   }
 }
 
 TEST_F(Minisign, RefusesOtherKeysTamperedFilesAndComments) {
   for (bool legacy : {true, false}) {
-    auto sig = std::get<Signature>(parse_signature(sign("a", legacy, "release 1.3.0")));
-    EXPECT_EQ(verify_file(key("b"), sig, dir_ / "package.tar.gz"), kDifferentKey);
+    auto sig = parse_signature(sign("a", legacy, "release 1.3.0")).value();
+    EXPECT_EQ(verify_file(key("b"), sig, dir_ / "package.tar.gz").error().message, kDifferentKey);
 
     // The other key's bytes under our key id still fail the check itself.
     PublicKey impostor = key("b");
     impostor.key_id = key("a").key_id;
-    EXPECT_EQ(verify_file(impostor, sig, dir_ / "package.tar.gz"), kVerificationFailed);
+    EXPECT_EQ(verify_file(impostor, sig, dir_ / "package.tar.gz").error().message, kVerificationFailed);
 
-    EXPECT_EQ(verify(key("a"), sig, "package bytes, altered"), kVerificationFailed);
+    EXPECT_EQ(verify(key("a"), sig, "package bytes, altered").error().message, kVerificationFailed);
     Signature edited = sig;
     edited.trusted_comment = "release 9.9.9";
-    EXPECT_EQ(verify_file(key("a"), edited, dir_ / "package.tar.gz"), kVerificationFailed);
+    EXPECT_EQ(verify_file(key("a"), edited, dir_ / "package.tar.gz").error().message, kVerificationFailed);
   }
 }
 
@@ -96,16 +96,16 @@ TEST_F(Minisign, ReadsTheConfiguredKeyForms) {
   const std::string line = file.substr(file.find('\n') + 1);
   for (const std::string& given : {file, base64(file), line}) {
     auto k = parse_public_key(given);
-    ASSERT_TRUE(std::holds_alternative<PublicKey>(k)) << given;
-    EXPECT_EQ(std::get<PublicKey>(k).key, key("a").key);
+    ASSERT_TRUE(k.ok()) << given;
+    EXPECT_EQ(k->key, key("a").key);
   }
-  EXPECT_TRUE(std::holds_alternative<PublicKey>(parse_public_key(update_config::kPublicKey)));
+  EXPECT_TRUE(parse_public_key(update_config::kPublicKey).ok());
 }
 
 TEST(MinisignInput, MalformedTextsGiveReasons) {
   for (const char* text : {"", "not base64 !", "dW50cnVzdGVkIGNvbW1lbnQ6", "untrusted comment: x\nAAAA\n"}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_signature(text))) << text;
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_public_key(text))) << text;
+    EXPECT_FALSE(parse_signature(text).ok()) << text;
+    EXPECT_FALSE(parse_public_key(text).ok()) << text;
   }
 }
 

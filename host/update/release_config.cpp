@@ -99,10 +99,8 @@ Json desktop_update_result(const Json& entry, std::string_view config_host, Flav
 
 CommandResult check_desktop_update(std::string_view config_url, Flavour flavour) {
   auto parsed = parse_url(config_url);
-  if (auto* reason = std::get_if<std::string>(&parsed)) {
-    return CommandResult::failure("Invalid update config URL: " + *reason);
-  }
-  const Url& url = std::get<Url>(parsed);
+  if (!parsed) return CommandResult::failure("Invalid update config URL: " + parsed.error().message);
+  const Url& url = *parsed;
   if (url.scheme != "https") return CommandResult::failure("Only HTTPS update config URLs are allowed.");
   const std::string host = lower_ascii(url.host);
   const auto hosts = update_config_hosts(flavour);
@@ -113,9 +111,9 @@ CommandResult check_desktop_update(std::string_view config_url, Flavour flavour)
   HttpClientOptions options;
   options.user_agent = build_user_agent(flavour);
   options.default_timeout = std::chrono::milliseconds(update_config::kCheckTimeoutMs);
-  std::string error;
-  auto client = HttpClient::create(std::move(options), &error);
-  if (!client) return CommandResult::failure("HTTP client error: " + error);
+  auto made = HttpClient::create(std::move(options));
+  if (!made) return CommandResult::failure("HTTP client error: " + made.error().message);
+  std::unique_ptr<HttpClient> client = std::move(*made);
 
   HttpRequest request;
   request.url = url.serialize();
@@ -124,8 +122,7 @@ CommandResult check_desktop_update(std::string_view config_url, Flavour flavour)
   bool oversized = false;
   HttpTransfer transfer;
   transfer.allow_redirect = [&hosts](const std::string& target) {
-    auto p = parse_url(target);
-    auto* u = std::get_if<Url>(&p);
+    auto u = parse_url(target);
     return u && u->scheme == "https" && std::find(hosts.begin(), hosts.end(), lower_ascii(u->host)) != hosts.end();
   };
   transfer.on_data = [&](std::string_view piece) {

@@ -45,19 +45,19 @@ std::string lower_ascii(std::string s) {
 }
 
 // An https URL on one of the updater's hosts, or why not.
-std::variant<Url, std::string> updater_url(const UpdaterConfig& config, std::string_view text,
-                                           std::string_view what) {
+Result<Url> updater_url(const UpdaterConfig& config, std::string_view text, std::string_view what) {
   auto parsed = parse_url(text);
-  if (auto* reason = std::get_if<std::string>(&parsed)) {
-    return "the " + std::string(what) + " " + std::string(text) + " is not a valid URL: " + *reason;
+  if (!parsed) {
+    return Error{"the " + std::string(what) + " " + std::string(text) + " is not a valid URL: " +
+                 parsed.error().message};
   }
-  Url url = std::get<Url>(parsed);
+  Url url = std::move(*parsed);
   if (url.scheme != "https") {
-    return "the " + std::string(what) + " " + url.serialize() + " does not use the `https` protocol";
+    return Error{"the " + std::string(what) + " " + url.serialize() + " does not use the `https` protocol"};
   }
   const std::string host = lower_ascii(url.host);
   if (std::find(config.allowed_hosts.begin(), config.allowed_hosts.end(), host) == config.allowed_hosts.end()) {
-    return "the " + std::string(what) + " " + url.serialize() + " is not on an allowed host";
+    return Error{"the " + std::string(what) + " " + url.serialize() + " is not on an allowed host"};
   }
   return url;
 }
@@ -66,25 +66,31 @@ std::string endpoint_text(const UpdaterConfig& config) {
   return replace_all(replace_all(config.endpoint, "{{target}}", config.target), "{{arch}}", config.arch);
 }
 
-// Why the updater cannot work with this configuration, or nothing.
-std::optional<std::string> updater_problem(const UpdaterConfig& config) {
+// Whether the updater can work with this configuration, and why not.
+Result<void> updater_usable(const UpdaterConfig& config) {
   auto endpoint = updater_url(config, endpoint_text(config), "update endpoint");
-  if (auto* e = std::get_if<std::string>(&endpoint)) return *e;
+  if (!endpoint) return endpoint.error();
   auto key = minisign::parse_public_key(config.public_key);
-  if (auto* e = std::get_if<std::string>(&key)) return "invalid updater public key: " + *e;
-  return std::nullopt;
+  if (!key) return Error{"invalid updater public key: " + key.error().message};
+  return {};
 }
 
-std::unique_ptr<HttpClient> updater_client(const UpdaterConfig& config, long timeout_ms, std::string* error) {
+Result<std::unique_ptr<HttpClient>> updater_client(const UpdaterConfig& config, long timeout_ms) {
   HttpClientOptions options;
   options.user_agent = config.user_agent;
   options.default_timeout = std::chrono::milliseconds(timeout_ms);
-  return HttpClient::create(std::move(options), error);
+  return HttpClient::create(std::move(options));
 }
+
+// Closes the download file however the install ends.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
 std::function<bool(const std::string&)> redirect_policy(const UpdaterConfig& config) {
   return [config](const std::string& target) {
-    return std::holds_alternative<Url>(updater_url(config, target, "redirect"));
+    return updater_url(config, target, "redirect").ok();
   };
 }
 
@@ -151,18 +157,18 @@ UpdaterConfig default_updater_config() {
 
 ManifestCheck read_manifest(std::string_view body, std::string_view platform_key,
                             std::string_view current_version) {
-  if (json_nesting_exceeds(body)) return std::string("the update manifest is nested too deeply");
+  if (json_nesting_exceeds(body)) return Error{"the update manifest is nested too deeply"};
   Json manifest = Json::parse(body, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) {
-    return std::string("the update manifest is not a JSON object");
+    return Error{"the update manifest is not a JSON object"};
   }
   auto version = optional_text(manifest, "version");
-  if (!version || version->empty()) return std::string("the update manifest has no `version`");
+  if (!version || version->empty()) return Error{"the update manifest has no `version`"};
   if (compare_versions(*version, current_version) <= 0) return std::optional<UpdateRelease>();
   auto platforms = manifest.find("platforms");
   if (platforms == manifest.end() || !platforms->is_object() || !platforms->contains(platform_key) ||
       !platforms->at(platform_key).is_object()) {
-    return "the platform `" + std::string(platform_key) + "` was not found on the response `platforms` object";
+    return Error{"the platform `" + std::string(platform_key) + "` was not found on the response `platforms` object"};
   }
   const Json& entry = platforms->at(platform_key);
   UpdateRelease release;
@@ -171,8 +177,8 @@ ManifestCheck read_manifest(std::string_view body, std::string_view platform_key
   release.pub_date = optional_text(manifest, "pub_date");
   auto url = optional_text(entry, "url");
   auto signature = optional_text(entry, "signature");
-  if (!url) return "the platform `" + std::string(platform_key) + "` has no `url`";
-  if (!signature) return "the platform `" + std::string(platform_key) + "` has no `signature`";
+  if (!url) return Error{"the platform `" + std::string(platform_key) + "` has no `url`"};
+  if (!signature) return Error{"the platform `" + std::string(platform_key) + "` has no `signature`"};
   release.url = *url;
   release.signature = *signature;
   return std::optional<UpdateRelease>(std::move(release));
@@ -180,12 +186,11 @@ ManifestCheck read_manifest(std::string_view body, std::string_view platform_key
 
 ManifestCheck check_manifest(const UpdaterConfig& config) {
   auto endpoint = updater_url(config, endpoint_text(config), "update endpoint");
-  if (auto* e = std::get_if<std::string>(&endpoint)) return *e;
-  std::string error;
-  auto client = updater_client(config, update_config::kManifestTimeoutMs, &error);
-  if (!client) return error;
+  if (!endpoint) return endpoint.error();
+  auto client = updater_client(config, update_config::kManifestTimeoutMs);
+  if (!client) return client.error();
   HttpRequest request;
-  request.url = std::get<Url>(endpoint).serialize();
+  request.url = endpoint->serialize();
   request.headers = {{"Accept", "application/json"}};
   std::string body;
   bool oversized = false;
@@ -199,21 +204,23 @@ ManifestCheck check_manifest(const UpdaterConfig& config) {
     body.append(piece);
     return true;
   };
-  HttpOutcome outcome = client->perform(request, transfer);
-  if (oversized) return std::string("the update manifest is too large");
-  if (!outcome.ok) return outcome.error;
+  HttpOutcome outcome = (*client)->perform(request, transfer);
+  if (oversized) return Error{"the update manifest is too large"};
+  if (!outcome.ok) return Error{outcome.error};
   if (outcome.status == 204) return std::optional<UpdateRelease>();
   if (outcome.status < 200 || outcome.status > 299) {
-    return std::string("update endpoint did not respond with a successful status code");
+    return Error{"update endpoint did not respond with a successful status code"};
   }
   return read_manifest(body, config.target + "-" + config.arch, config.current_version);
 }
 
 CommandResult check_app_update(const UpdaterConfig& config) {
-  if (auto problem = updater_problem(config)) return CommandResult::failure("Updater unavailable: " + *problem);
+  if (auto usable = updater_usable(config); !usable) {
+    return CommandResult::failure("Updater unavailable: " + usable.error().message);
+  }
   ManifestCheck check = check_manifest(config);
-  if (auto* e = std::get_if<std::string>(&check)) return CommandResult::failure("Update check failed: " + *e);
-  const auto& release = std::get<std::optional<UpdateRelease>>(check);
+  if (!check) return CommandResult::failure("Update check failed: " + check.error().message);
+  const std::optional<UpdateRelease>& release = *check;
   auto or_null = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); };
   return CommandResult::success(
       Json{{"available", release.has_value()},
@@ -239,32 +246,32 @@ Json progress_payload(unsigned long long downloaded, std::optional<unsigned long
               {"phase", phase}};
 }
 
-std::variant<fs::path, std::string> running_bundle(std::string_view bundle_identifier) {
+Result<fs::path> running_bundle(std::string_view bundle_identifier) {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "cannot locate the running program: " + ec.message();
+  if (ec) return Error{"cannot locate the running program: " + ec.message()};
   const fs::path dir = program.parent_path();
   if (read_marker_identifier(dir) != bundle_identifier) {
-    return "the running program is not inside an installed bundle (" +
-           (dir / update_config::kBundleMarker).string() + " missing or for another application)";
+    return Error{"the running program is not inside an installed bundle (" +
+                 (dir / update_config::kBundleMarker).string() + " missing or for another application)"};
   }
   return dir;
 }
 
-std::string install_bundle(const fs::path& package, const fs::path& bundle, std::string_view bundle_identifier) {
+Result<void> install_bundle(const fs::path& package, const fs::path& bundle, std::string_view bundle_identifier) {
   std::error_code ec;
   const fs::path parent = bundle.parent_path();
   std::string staging_template = (parent / ("." + bundle.filename().string() + ".update-XXXXXX")).string();
   if (::mkdtemp(staging_template.data()) == nullptr) {
-    return "cannot create a folder beside " + bundle.string() + ": " + std::strerror(errno);
+    return Error{"cannot create a folder beside " + bundle.string() + ": " + std::strerror(errno)};
   }
   Cleanup staging{staging_template};
   if (int rc = run_program({"tar", "--no-same-owner", "-xzf", package.string(), "-C", staging.path.string()});
       rc != 0) {
-    return "could not unpack the update package (tar exit status " + std::to_string(rc) + ")";
+    return Error{"could not unpack the update package (tar exit status " + std::to_string(rc) + ")"};
   }
   if (read_marker_identifier(staging.path) != bundle_identifier) {
-    return "the update package is not a bundle of this application";
+    return Error{"the update package is not a bundle of this application"};
   }
   // The new folder is reached like the old one (the staging folder began as 0700).
   std::error_code perm_ec;
@@ -273,17 +280,17 @@ std::string install_bundle(const fs::path& package, const fs::path& bundle, std:
   // takes the staging name and is removed below.
   if (::renameat2(AT_FDCWD, staging.path.c_str(), AT_FDCWD, bundle.c_str(), RENAME_EXCHANGE) != 0) {
     if (errno != EINVAL && errno != ENOSYS) {
-      return "could not swap in the new bundle: " + std::string(std::strerror(errno));
+      return Error{"could not swap in the new bundle: " + std::string(std::strerror(errno))};
     }
     // File systems without an exchange: move aside, then move in, undoing on failure.
     const fs::path aside = staging.path.string() + ".old";
     fs::rename(bundle, aside, ec);
-    if (ec) return "could not move the old bundle aside: " + ec.message();
+    if (ec) return Error{"could not move the old bundle aside: " + ec.message()};
     fs::rename(staging.path, bundle, ec);
     if (ec) {
       std::error_code undo;
       fs::rename(aside, bundle, undo);
-      return "could not move the new bundle in place: " + ec.message();
+      return Error{"could not move the new bundle in place: " + ec.message()};
     }
     staging.path = aside;
   }
@@ -291,26 +298,29 @@ std::string install_bundle(const fs::path& package, const fs::path& bundle, std:
 }
 
 CommandResult install_app_update(const UpdaterConfig& config, const ProgressSink& progress) {
-  if (auto problem = updater_problem(config)) return CommandResult::failure("Updater unavailable: " + *problem);
+  if (auto usable = updater_usable(config); !usable) {
+    return CommandResult::failure("Updater unavailable: " + usable.error().message);
+  }
   ManifestCheck check = check_manifest(config);
-  if (auto* e = std::get_if<std::string>(&check)) return CommandResult::failure("Update check failed: " + *e);
-  const auto& release = std::get<std::optional<UpdateRelease>>(check);
+  if (!check) return CommandResult::failure("Update check failed: " + check.error().message);
+  const std::optional<UpdateRelease>& release = *check;
   if (!release) return CommandResult::success(false);
 
   auto fail = [](const std::string& why) {
     return CommandResult::failure("Failed to download and install update: " + why);
   };
   auto package_url = updater_url(config, release->url, "update download URL");
-  if (auto* e = std::get_if<std::string>(&package_url)) return fail(*e);
-  auto key = std::get<minisign::PublicKey>(minisign::parse_public_key(config.public_key));
+  if (!package_url) return fail(package_url.error().message);
+  auto key = minisign::parse_public_key(config.public_key);  // checked by updater_usable
+  if (!key) return fail(key.error().message);
   auto signature = minisign::parse_signature(release->signature);
-  if (auto* e = std::get_if<std::string>(&signature)) return fail(*e);
+  if (!signature) return fail(signature.error().message);
 
   fs::path bundle = config.bundle_dir;
   if (bundle.empty()) {
     auto located = running_bundle(config.bundle_identifier);
-    if (auto* e = std::get_if<std::string>(&located)) return fail(*e);
-    bundle = std::get<fs::path>(located);
+    if (!located) return fail(located.error().message);
+    bundle = std::move(*located);
   }
 
   // Download beside the bundle, so unpacking and the swap stay on one file system.
@@ -318,20 +328,16 @@ CommandResult install_app_update(const UpdaterConfig& config, const ProgressSink
   const int fd = ::mkstemp(file_template.data());
   if (fd < 0) return fail("cannot create the download file: " + std::string(std::strerror(errno)));
   Cleanup download{file_template};
-  std::FILE* out = ::fdopen(fd, "wb");
-  if (out == nullptr) {
+  OwnedFile out(::fdopen(fd, "wb"));
+  if (!out) {
     ::close(fd);
     return fail("cannot write the download file");
   }
 
-  std::string error;
-  auto client = updater_client(config, update_config::kDownloadTimeoutMs, &error);
-  if (!client) {
-    std::fclose(out);
-    return fail(error);
-  }
+  auto client = updater_client(config, update_config::kDownloadTimeoutMs);
+  if (!client) return fail(client.error().message);
   HttpRequest request;
-  request.url = std::get<Url>(package_url).serialize();
+  request.url = package_url->serialize();
   request.headers = {{"Accept", "application/octet-stream"}};
   request.accept_compressed = false;
   long status = 0;
@@ -350,7 +356,7 @@ CommandResult install_app_update(const UpdaterConfig& config, const ProgressSink
       abort_reason = "the update package is larger than allowed";
       return false;
     }
-    if (std::fwrite(piece.data(), 1, piece.size(), out) != piece.size()) {
+    if (std::fwrite(piece.data(), 1, piece.size(), out.get()) != piece.size()) {
       abort_reason = "cannot write the download file";
       return false;
     }
@@ -358,8 +364,8 @@ CommandResult install_app_update(const UpdaterConfig& config, const ProgressSink
     progress(progress_payload(downloaded, total, "downloading"));
     return true;
   };
-  HttpOutcome outcome = client->perform(request, transfer);
-  const bool flushed = std::fclose(out) == 0;
+  HttpOutcome outcome = (*client)->perform(request, transfer);
+  const bool flushed = std::fclose(out.release()) == 0;
   if (status != 0 && (status < 200 || status > 299)) {
     return fail("Download request failed with status: " + std::to_string(status));
   }
@@ -369,12 +375,11 @@ CommandResult install_app_update(const UpdaterConfig& config, const ProgressSink
 
   const unsigned long long size = total.value_or(downloaded);
   progress(progress_payload(downloaded, size, "installing"));
-  if (std::string why = minisign::verify_file(key, std::get<minisign::Signature>(signature), download.path);
-      !why.empty()) {
-    return fail(why);
+  if (auto verified = minisign::verify_file(*key, *signature, download.path); !verified) {
+    return fail(verified.error().message);
   }
-  if (std::string why = install_bundle(download.path, bundle, config.bundle_identifier); !why.empty()) {
-    return fail(why);
+  if (auto installed = install_bundle(download.path, bundle, config.bundle_identifier); !installed) {
+    return fail(installed.error().message);
   }
   progress(progress_payload(downloaded, size, "ready"));
   return CommandResult::success(true);

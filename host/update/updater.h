@@ -10,11 +10,12 @@
 #include "app/command_registry.h"
 #include "app/event_sink.h"
 
+#include "api/result.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace studio::host {
@@ -44,7 +45,7 @@ struct UpdateRelease {
 };
 
 // A newer release, nothing (no update), or the failure description.
-using ManifestCheck = std::variant<std::optional<UpdateRelease>, std::string>;
+using ManifestCheck = Result<std::optional<UpdateRelease>>;
 ManifestCheck check_manifest(const UpdaterConfig& config);
 
 // Reads the manifest document; `platform_key` is "<target>-<arch>".
@@ -64,12 +65,12 @@ Json progress_payload(unsigned long long downloaded, std::optional<unsigned long
 
 // Replaces `bundle` by the unpacked `package` (a verified .tar.gz): unpacks
 // beside it, checks the marker, swaps the two folders atomically and removes
-// the old one. Empty on success, else why not.
-std::string install_bundle(const std::filesystem::path& package, const std::filesystem::path& bundle,
+// the old one.
+Result<void> install_bundle(const std::filesystem::path& package, const std::filesystem::path& bundle,
                            std::string_view bundle_identifier);
 
 // The install folder of the running program, or why there is none.
-std::variant<std::filesystem::path, std::string> running_bundle(std::string_view bundle_identifier);
+Result<std::filesystem::path> running_bundle(std::string_view bundle_identifier);
 
 void register_update_commands(CommandRegistry& registry, EventSink* events);
 

@@ -285,7 +285,7 @@ TEST(DefaultUpdater, UsesThePortalEndpointAndTheConfiguredKey) {
   EXPECT_EQ(c.target, "linux");
   EXPECT_TRUE(c.bundle_dir.empty());
   // The test program is no installed bundle: installing would refuse.
-  EXPECT_TRUE(std::holds_alternative<std::string>(running_bundle(c.bundle_identifier)));
+  EXPECT_FALSE(running_bundle(c.bundle_identifier).ok());
 }
 
 }  // namespace

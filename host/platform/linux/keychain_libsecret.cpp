@@ -97,7 +97,7 @@ class LibsecretKeychain : public Keychain {
   LibsecretKeychain(const LibsecretKeychain&) = delete;
   LibsecretKeychain& operator=(const LibsecretKeychain&) = delete;
 
-  std::string store(std::string_view service, std::string_view account,
+  Result<void> store(std::string_view service, std::string_view account,
                     std::string_view secret) override {
     Attributes attributes(service, account);
     std::string label = std::string(service) + " (" + std::string(account) + ")";
@@ -115,7 +115,8 @@ class LibsecretKeychain : public Keychain {
           out->done = true;
         });
     explicit_bzero(password.data(), password.size());
-    return outcome.error ? outcome.error_text() : std::string();
+    if (outcome.error) return Error{outcome.error_text()};
+    return {};
   }
 
   std::optional<std::string> read(std::string_view service, std::string_view account) override {
@@ -135,7 +136,7 @@ class LibsecretKeychain : public Keychain {
     return std::string(outcome.password);
   }
 
-  std::string remove(std::string_view service, std::string_view account) override {
+  Result<void> remove(std::string_view service, std::string_view account) override {
     Attributes attributes(service, account);
     Outcome outcome;
     run_with_deadline(
@@ -149,7 +150,8 @@ class LibsecretKeychain : public Keychain {
           secret_password_clear_finish(result, &out->error);
           out->done = true;
         });
-    return outcome.error ? outcome.error_text() : std::string();
+    if (outcome.error) return Error{outcome.error_text()};
+    return {};
   }
 
  private:

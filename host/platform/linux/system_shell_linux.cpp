@@ -28,7 +28,7 @@ std::string& saved_program_path() {
   return path;
 }
 
-std::string spawn_detached(const std::vector<std::string>& argv) {
+Result<void> spawn_detached(const std::vector<std::string>& argv) {
   std::vector<char*> raw;
   for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
   raw.push_back(nullptr);
@@ -42,7 +42,7 @@ std::string spawn_detached(const std::vector<std::string>& argv) {
   if (ok) return {};
   std::string message = error ? error->message : "unknown error";
   if (error) g_error_free(error);
-  return message;
+  return Error{std::move(message)};
 }
 
 std::string home_directory() {
@@ -52,11 +52,11 @@ std::string home_directory() {
 
 }  // namespace
 
-std::string launch_url_opener(std::string_view url) {
+Result<void> launch_url_opener(std::string_view url) {
   return spawn_detached({"xdg-open", std::string(url)});
 }
 
-std::string launch_file_reveal(const std::filesystem::path& file) {
+Result<void> launch_file_reveal(const std::filesystem::path& file) {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (bus != nullptr) {
@@ -98,6 +98,14 @@ std::filesystem::path application_data_directory(std::string_view bundle_identif
                                    ? std::filesystem::path(data_home)
                                    : std::filesystem::path(home_directory()) / ".local" / "share";
   return base / std::string(bundle_identifier);
+}
+
+std::filesystem::path application_cache_directory(std::string_view bundle_identifier) {
+  return std::filesystem::path(g_get_user_cache_dir()) / std::string(bundle_identifier);
+}
+
+std::filesystem::path application_runtime_directory(std::string_view bundle_identifier) {
+  return std::filesystem::path(g_get_user_runtime_dir()) / std::string(bundle_identifier);
 }
 
 void remember_process_arguments(int argc, char** argv) {

@@ -1,0 +1,55 @@
+#include "platform/linux/gtk_status_item.h"
+
+#include <fstream>
+#include <unistd.h>
+
+namespace studio::host {
+namespace {
+
+// Writes a decodable PNG where the indicator can load it (it takes icon
+// names or paths, not bytes); empty when the bytes are not a valid image.
+std::filesystem::path write_icon(std::string_view png, const std::filesystem::path& dir) {
+  GObjectPtr<GdkPixbufLoader> loader = adopt_ref(gdk_pixbuf_loader_new());
+  gboolean ok = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(),
+                                        nullptr);
+  ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
+  GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+  if (!pixbuf) return {};
+  gtk_window_set_default_icon(pixbuf);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return {};
+  std::filesystem::path file = dir / ("tray-" + std::to_string(getpid()) + ".png");
+  std::ofstream(file, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+  return file;
+}
+
+}  // namespace
+
+GtkStatusItem::~GtkStatusItem() {
+  if (indicator_) app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
+  std::error_code ignored;
+  if (!icon_file_.empty()) std::filesystem::remove(icon_file_, ignored);
+}
+
+Result<void> GtkStatusItem::create(const std::vector<MenuItem>& items, std::string_view tooltip,
+                                   std::string_view icon_png, MenuContext* context) {
+  GtkWidget* menu = build_menu(items, context, nullptr);
+  icon_file_ = write_icon(icon_png, context->identity.runtime_dir);
+  std::string icon = icon_file_.string();
+  if (icon.empty()) {
+    const char* name = gtk_window_get_default_icon_name();
+    icon = name ? name : "";
+  }
+  indicator_ = adopt_ref(app_indicator_new(context->identity.application_id.c_str(), icon.c_str(),
+                                           APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  if (!indicator_) return Error{"could not create the status item"};
+  const std::string title(tooltip);
+  app_indicator_set_title(indicator_.get(), title.c_str());
+  if (!icon.empty()) app_indicator_set_icon_full(indicator_.get(), icon.c_str(), title.c_str());
+  app_indicator_set_menu(indicator_.get(), GTK_MENU(menu));
+  app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
+  return {};
+}
+
+}  // namespace studio::host

@@ -1,0 +1,168 @@
+#include "platform/linux/gtk_web_window.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+namespace studio::host {
+namespace {
+
+bool has_scheme(const char* uri, const std::string& scheme) {
+  return uri != nullptr && std::string_view(uri).rfind(scheme + ":", 0) == 0;
+}
+
+// Serves the embedded UI. The handler is owned by the web context (which may
+// outlive the window by a little while WebKit winds down).
+void serve_asset(WebKitURISchemeRequest* request, gpointer handler_ptr) {
+  const auto& handler = *static_cast<const AssetHandler*>(handler_ptr);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  AssetResponse answer = handler(path ? path : "/");
+  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+  GObjectPtr<GInputStream> stream = adopt_ref(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  GObjectPtr<WebKitURISchemeResponse> response =
+      adopt_ref(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), answer.status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+}  // namespace
+
+GtkWebWindow::GtkWebWindow(const WindowConfig& config, WindowCallbacks callbacks, const DesktopIdentity& identity)
+    : config_(config), callbacks_(std::move(callbacks)), identity_(identity) {}
+
+GtkWebWindow::~GtkWebWindow() {
+  // Handlers first: nothing may call back into a half-destroyed window.
+  message_handler_.disconnect();
+  policy_handler_.disconnect();
+  create_handler_.disconnect();
+  delete_handler_.disconnect();
+  if (content_) webkit_user_content_manager_unregister_script_message_handler(content_.get(), "studio");
+  if (window_) gtk_widget_destroy(window_);
+}
+
+Result<void> GtkWebWindow::create() {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!window_) return Error{"could not create the main window"};
+  gtk_window_set_title(GTK_WINDOW(window_), config_.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), config_.width, config_.height);
+  GdkGeometry hints{};
+  hints.min_width = config_.min_width;
+  hints.min_height = config_.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box_);
+
+  GObjectPtr<WebKitWebsiteDataManager> data = adopt_ref(webkit_website_data_manager_new(
+      "base-data-directory", identity_.web_data_dir.c_str(), "base-cache-directory",
+      identity_.web_cache_dir.c_str(), nullptr));
+  context_ = adopt_ref(webkit_web_context_new_with_website_data_manager(data.get()));
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, config_.scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, config_.scheme.c_str());
+  webkit_web_context_register_uri_scheme(context_.get(), config_.scheme.c_str(), &serve_asset,
+                                         new AssetHandler(config_.assets),
+                                         [](gpointer p) { delete static_cast<AssetHandler*>(p); });
+
+  content_ = adopt_ref(webkit_user_content_manager_new());
+  WebKitUserScript* script =
+      webkit_user_script_new(config_.init_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), script);
+  webkit_user_script_unref(script);
+  message_handler_.connect(content_.get(), "script-message-received::studio",
+                           G_CALLBACK(&GtkWebWindow::on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_.get(), "studio");
+
+  view_ = create_web_view(false);
+  policy_handler_.connect(view_, "decide-policy", G_CALLBACK(&GtkWebWindow::on_decide_policy), this);
+  create_handler_.connect(view_, "create", G_CALLBACK(&GtkWebWindow::on_create), this);
+  gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
+
+  delete_handler_.connect(window_, "delete-event", G_CALLBACK(&GtkWebWindow::on_delete), this);
+  webkit_web_view_load_uri(view_, config_.start_url.c_str());
+  gtk_widget_show_all(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+  return {};
+}
+
+WebKitWebView* GtkWebWindow::create_web_view(bool controlled_by_automation) const {
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                            "user-content-manager", content_.get(),
+                                            "is-controlled-by-automation", controlled_by_automation, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, identity_.developer_extras);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  return view;
+}
+
+void GtkWebWindow::show() { gtk_widget_show(window_); }
+void GtkWebWindow::hide() { gtk_widget_hide(window_); }
+void GtkWebWindow::unminimize() { gtk_window_deiconify(GTK_WINDOW(window_)); }
+void GtkWebWindow::focus() { gtk_window_present(GTK_WINDOW(window_)); }
+bool GtkWebWindow::visible() const { return gtk_widget_get_visible(window_); }
+
+std::string GtkWebWindow::title() const {
+  const char* t = gtk_window_get_title(GTK_WINDOW(window_));
+  return t ? t : "";
+}
+
+std::pair<int, int> GtkWebWindow::inner_size() const {
+  int w = 0, h = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+  return {w, h};
+}
+
+void GtkWebWindow::evaluate_script(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+bool GtkWebWindow::own_page() const { return has_scheme(webkit_web_view_get_uri(view_), config_.scheme); }
+
+void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self_ptr) {
+  auto* self = static_cast<GtkWebWindow*>(self_ptr);
+  // Only our own pages may call the host.
+  if (!self->own_page()) return;
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  char* text = jsc_value_to_string(value);
+  std::string message = text ? text : "";
+  g_free(text);
+  if (self->callbacks_.on_message) self->callbacks_.on_message(message);
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self_ptr) {
+  auto* self = static_cast<GtkWebWindow*>(self_ptr);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // The window only ever shows the embedded UI; links leave through the
+  // open-link command.
+  if (!has_scheme(uri, self->config_.scheme)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* GtkWebWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean GtkWebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<GtkWebWindow*>(self_ptr);
+  if (self->callbacks_.on_close_request && !self->callbacks_.on_close_request()) {
+    gtk_widget_hide(self->window_);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace studio::host

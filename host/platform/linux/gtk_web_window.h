@@ -1,0 +1,62 @@
+// The main window: a GTK window holding a WebKit web view that shows the
+// embedded UI from its own URL scheme, with the bridge script injected at
+// document start and one message handler for the page's calls.
+#pragma once
+
+#include "platform/desktop.h"
+#include "platform/linux/gobject_ptr.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace studio::host {
+
+class GtkWebWindow : public WebWindow {
+ public:
+  GtkWebWindow(const WindowConfig& config, WindowCallbacks callbacks, const DesktopIdentity& identity);
+  ~GtkWebWindow() override;
+  GtkWebWindow(const GtkWebWindow&) = delete;
+  GtkWebWindow& operator=(const GtkWebWindow&) = delete;
+
+  Result<void> create();
+
+  void show() override;
+  void hide() override;
+  void unminimize() override;
+  void focus() override;
+  bool visible() const override;
+  std::string title() const override;
+  std::pair<int, int> inner_size() const override;
+  void evaluate_script(const std::string& script) override;
+
+  // A further web view on the same context and user-content manager, so the
+  // bridge and the asset scheme work in it too (for automation sessions).
+  // Floating reference, as GTK widgets come.
+  WebKitWebView* create_web_view(bool controlled_by_automation) const;
+
+  GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
+  GtkWidget* box() const { return box_; }
+  WebKitWebView* view() const { return view_; }
+  WebKitWebContext* web_context() const { return context_.get(); }
+
+ private:
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+
+  bool own_page() const;
+
+  WindowConfig config_;
+  WindowCallbacks callbacks_;
+  DesktopIdentity identity_;
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list; destroyed with this
+  GtkWidget* box_ = nullptr;     // children of the window
+  WebKitWebView* view_ = nullptr;
+  SignalConnection message_handler_, policy_handler_, create_handler_, delete_handler_;
+};
+
+}  // namespace studio::host
