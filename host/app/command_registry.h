@@ -91,6 +91,8 @@ class CommandRegistry {
  public:
   void add(CommandSpec spec);
   bool contains(std::string_view name) const;
+  // Every registered command in registration order (tools list them).
+  const std::vector<CommandSpec>& commands() const { return commands_; }
 
   // Decodes and runs one call; `reply` is always called on the main thread,
   // at once for main-thread commands, when the task ends for worker commands.

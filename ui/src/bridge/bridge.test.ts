@@ -32,13 +32,18 @@ describe('bridge', () => {
   it('invokes host commands with their named arguments', async () => {
     window.__STUDIO_HOST__ = fakeHost();
     await expect(invokeHost('reveal_in_finder', { path: '/x' })).resolves.toEqual({
-      command: 'reveal_in_finder',
-      args: { path: '/x' },
+      ok: true,
+      value: { command: 'reveal_in_finder', args: { path: '/x' } },
     });
   });
 
-  it('rejects outside the host', async () => {
-    await expect(invokeHost('get_platform_runtime_info')).rejects.toThrow(/Not running inside/);
+  it('answers an error outside the host and for a rejection', async () => {
+    await expect(invokeHost('get_platform_runtime_info')).resolves.toMatchObject({
+      ok: false,
+      error: expect.stringMatching(/Not running inside/),
+    });
+    window.__STUDIO_HOST__ = { ...fakeHost(), invoke: async () => Promise.reject('Command x not found') };
+    await expect(invokeHost('restart_app')).resolves.toEqual({ ok: false, error: 'Command x not found' });
   });
 
   it('delivers events to every listener until each unsubscribes', async () => {

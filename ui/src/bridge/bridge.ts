@@ -1,11 +1,23 @@
-// The UI side of the host bridge: lazily loaded invoke and listen.
+// The UI side of the host bridge: lazily loaded invoke and listen. Calls
+// answer a Result and never throw.
+import type { Result } from '../result';
+import type { HostAnswer, HostArgs, HostCommandName } from './hostCommands';
 import { isInsideHost, type HostEvent } from './hostGlobal';
 
 export { isInsideHost, rejectionMessage } from './hostGlobal';
+export type { HostAnswer, HostArgs, HostCommandName } from './hostCommands';
 
-export async function invokeHost<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+/** The argument object may be left out where the command needs no argument. */
+// eslint-disable-next-line @typescript-eslint/no-empty-object-type -- `{}`: an object without keys
+type ArgsParam<K extends HostCommandName> = {} extends HostArgs<K> ? [args?: HostArgs<K>] : [args: HostArgs<K>];
+
+/** Runs a host command; outside the host, or when it fails, the error is its text. */
+export async function invokeHost<K extends HostCommandName>(
+  command: K,
+  ...[args]: ArgsParam<K>
+): Promise<Result<HostAnswer<K>>> {
   const { invoke } = await import('./invoke');
-  return invoke<T>(command, args);
+  return (await invoke(command, args ?? {})) as Result<HostAnswer<K>>;
 }
 
 /**

@@ -10,6 +10,7 @@ import {
   type UpdateDownloadProgress,
 } from './desktopUpdate';
 import type { HostBridgeObject, HostEvent } from './hostGlobal';
+import { expectOk } from '../testing/expectOk';
 
 type Answer = (command: string, host: FakeHost) => Promise<unknown>;
 interface FakeHost extends HostBridgeObject {
@@ -43,15 +44,15 @@ const GLOBAL_PORTAL = 'https://www.zentrova.ai';
 
 describe('outside the host', () => {
   it('reports no update with the links of the configuration address', async () => {
-    await expect(checkAppUpdate()).resolves.toMatchObject({ ok: true, data: { available: false, currentVersion: '1.2.1' } });
-    const china = await checkDesktopUpdate('https://www.wexo.cn/app/assets/release-config.json', GLOBAL_PORTAL);
+    await expect(checkAppUpdate()).resolves.toMatchObject({ ok: true, value: { available: false, currentVersion: '1.2.1' } });
+    const china = expectOk(await checkDesktopUpdate('https://www.wexo.cn/app/assets/release-config.json', GLOBAL_PORTAL));
     expect(china).toMatchObject({
       hasUpdate: false,
       latestVersion: '1.2.1',
       downloadUrl: 'https://www.wexo.cn/downloads/wexo-macos-universal-1.2.1.dmg',
       pageUrl: 'https://www.wexo.cn/mac/',
     });
-    const global = await checkDesktopUpdate('https://WWW.ZENTROVA.AI/app/assets/release-config.json', GLOBAL_PORTAL);
+    const global = expectOk(await checkDesktopUpdate('https://WWW.ZENTROVA.AI/app/assets/release-config.json', GLOBAL_PORTAL));
     expect(global.downloadUrl).toBe('https://www.zentrova.ai/downloads/zentrova-macos-universal-1.2.1.dmg');
     expect(global.pageUrl).toBe('https://www.zentrova.ai/');
   });
@@ -75,7 +76,7 @@ describe('inside the host', () => {
       return true;
     });
     const seen: UpdateDownloadProgress[] = [];
-    await expect(installUpdate((p) => seen.push(p))).resolves.toEqual({ ok: true, installed: true });
+    await expect(installUpdate((p) => seen.push(p))).resolves.toEqual({ ok: true, value: true });
     expect(seen).toEqual(payloads);
     expect(host.listenerCount()).toBe(0);
   });
@@ -90,14 +91,15 @@ describe('inside the host', () => {
     expect(host.listenerCount()).toBe(0);
   });
 
-  it('passes the release configuration check through and throws its message', async () => {
+  it('passes the release configuration check through with its message', async () => {
     installHost(async (command) => {
       expect(command).toBe('check_desktop_update');
       throw new Error('Disallowed update config host: api.wexo.cn');
     });
-    await expect(checkDesktopUpdate('https://api.wexo.cn/x', GLOBAL_PORTAL)).rejects.toThrow(
-      'Disallowed update config host: api.wexo.cn',
-    );
+    await expect(checkDesktopUpdate('https://api.wexo.cn/x', GLOBAL_PORTAL)).resolves.toEqual({
+      ok: false,
+      error: 'Disallowed update config host: api.wexo.cn',
+    });
   });
 });
 
@@ -115,16 +117,19 @@ describe('checkForUpdates', () => {
       return { available: true, currentVersion: '', latestVersion: '1.3.0', notes: null, pubDate: null };
     });
     await expect(checkForUpdates(edition, PORTALS)).resolves.toEqual({
-      currentVersion: '1.2.1',
-      latestVersion: '1.3.0',
-      hasUpdate: true,
-      downloadUrl,
-      pageUrl,
-      sha256: null,
-      sizeBytes: null,
-      displaySize: null,
-      releaseNotes: null,
-      nativeInstallAvailable: true,
+      ok: true,
+      value: {
+        currentVersion: '1.2.1',
+        latestVersion: '1.3.0',
+        hasUpdate: true,
+        downloadUrl,
+        pageUrl,
+        sha256: null,
+        sizeBytes: null,
+        displaySize: null,
+        releaseNotes: null,
+        nativeInstallAvailable: true,
+      },
     });
   });
 
@@ -139,7 +144,7 @@ describe('checkForUpdates', () => {
       configUrls.push(command);
       throw 'Update config returned HTTP 404';
     });
-    await expect(checkForUpdates(LOCKED, PORTALS)).rejects.toThrow('Update config returned HTTP 404');
+    await expect(checkForUpdates(LOCKED, PORTALS)).resolves.toEqual({ ok: false, error: 'Update config returned HTTP 404' });
     expect(configUrls).toEqual(['check_desktop_update']);
   });
 
@@ -155,7 +160,7 @@ describe('checkForUpdates', () => {
       listen: () => () => {},
     };
     window.__STUDIO_HOST__ = host;
-    await expect(checkForUpdates(CHINA, PORTALS)).resolves.toEqual(answer);
+    await expect(checkForUpdates(CHINA, PORTALS)).resolves.toEqual({ ok: true, value: answer });
     await checkForUpdates(LOCKED, PORTALS);
     expect(asked).toEqual([
       'https://www.wexo.cn/app/assets/release-config.json',
@@ -164,7 +169,7 @@ describe('checkForUpdates', () => {
   });
 
   it('outside the host reports no update with the links of the configuration address', async () => {
-    const info = await checkForUpdates(CHINA, PORTALS);
+    const info = expectOk(await checkForUpdates(CHINA, PORTALS));
     expect(info).toMatchObject({ hasUpdate: false, pageUrl: 'https://www.wexo.cn/mac/' });
     expect(info.nativeInstallAvailable).toBeUndefined();
   });

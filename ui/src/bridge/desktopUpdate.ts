@@ -1,6 +1,8 @@
 // Bridge operations of desktop updates: the two checks, the in-app install
-// with its progress events, and the restart into the new version.
-import { invokeHost, isInsideHost, rejectionMessage } from './bridge';
+// with its progress events, and the restart into the new version. Every
+// operation answers a Result and never throws.
+import { failure, ok, type Result } from '../result';
+import { invokeHost, isInsideHost } from './bridge';
 import { APP_VERSION } from './platformInfo';
 
 /** `AppUpdateInfo` of `check_app_update`. */
@@ -33,44 +35,32 @@ export interface UpdateDownloadProgress {
   phase: 'downloading' | 'installing' | 'ready';
 }
 
-export type BridgeResult<T> = { ok: true; data: T } | { ok: false; error: string };
-export type InstallResult = { ok: true; installed: boolean } | { ok: false; error: string };
-
 export const UPDATE_PROGRESS_EVENT = 'studio://update-download-progress';
 export const DESKTOP_RUNTIME_REQUIRED = 'In-app binary updates require the desktop runtime.';
 
-export async function checkAppUpdate(): Promise<BridgeResult<AppUpdateInfo>> {
+/** The updater's answer; outside the host: no update. */
+export async function checkAppUpdate(): Promise<Result<AppUpdateInfo>> {
   if (!isInsideHost()) {
-    return {
-      ok: true,
-      data: { available: false, currentVersion: APP_VERSION, latestVersion: null, notes: null, pubDate: null },
-    };
+    return ok({ available: false, currentVersion: APP_VERSION, latestVersion: null, notes: null, pubDate: null });
   }
-  try {
-    return { ok: true, data: await invokeHost<AppUpdateInfo>('check_app_update') };
-  } catch (error) {
-    return { ok: false, error: rejectionMessage(error) };
-  }
+  return invokeHost('check_app_update');
 }
 
 /**
- * The release configuration's answer; throws with the host's message. In a
+ * The release configuration's answer; the error is the host's message. In a
  * plain browser: no update, with the fallback links of the address (global
  * links when its host contains the global portal's domain).
  */
-export async function checkDesktopUpdate(configUrl: string, globalPortalUrl: string): Promise<DesktopUpdateCheckResult> {
-  if (isInsideHost()) {
-    try {
-      return await invokeHost<DesktopUpdateCheckResult>('check_desktop_update', { configUrl });
-    } catch (error) {
-      throw new Error(rejectionMessage(error));
-    }
-  }
+export async function checkDesktopUpdate(
+  configUrl: string,
+  globalPortalUrl: string,
+): Promise<Result<DesktopUpdateCheckResult>> {
+  if (isInsideHost()) return invokeHost('check_desktop_update', { configUrl });
   const host = hostOf(configUrl);
   const globalDomain = hostOf(globalPortalUrl).replace(/^www\./, '');
   const global = globalDomain !== '' && host.includes(globalDomain);
   const brand = global ? 'zentrova' : 'wexo';
-  return {
+  return ok({
     currentVersion: APP_VERSION,
     latestVersion: APP_VERSION,
     hasUpdate: false,
@@ -80,21 +70,24 @@ export async function checkDesktopUpdate(configUrl: string, globalPortalUrl: str
     sizeBytes: null,
     displaySize: null,
     releaseNotes: null,
-  };
+  });
 }
 
-/** Installs the update the updater finds, passing every progress payload on. */
-export async function installUpdate(onProgress?: (progress: UpdateDownloadProgress) => void): Promise<InstallResult> {
-  if (!isInsideHost()) return { ok: false, error: DESKTOP_RUNTIME_REQUIRED };
+/**
+ * Installs the update the updater finds, passing every progress payload on;
+ * the value is whether an update was installed.
+ */
+export async function installUpdate(
+  onProgress?: (progress: UpdateDownloadProgress) => void,
+): Promise<Result<boolean>> {
+  if (!isInsideHost()) return failure(DESKTOP_RUNTIME_REQUIRED);
   const { listen } = await import('./events');
   let active = true;
   const unsubscribe = listen<UpdateDownloadProgress>(UPDATE_PROGRESS_EVENT, ({ payload }) => {
     if (active) onProgress?.(payload);
   });
   try {
-    return { ok: true, installed: await invokeHost<boolean>('install_app_update') };
-  } catch (error) {
-    return { ok: false, error: rejectionMessage(error) };
+    return await invokeHost('install_app_update');
   } finally {
     active = false;
     unsubscribe();
@@ -104,12 +97,7 @@ export async function installUpdate(onProgress?: (progress: UpdateDownloadProgre
 /** True when the restart was requested; false outside the host or on failure. */
 export async function restartApp(): Promise<boolean> {
   if (!isInsideHost()) return false;
-  try {
-    await invokeHost('restart_app');
-    return true;
-  } catch {
-    return false;
-  }
+  return (await invokeHost('restart_app')).ok;
 }
 
 function hostOf(url: string): string {
@@ -158,26 +146,29 @@ export function downloadPageUrl(edition: UpdateEdition, portals: UpdatePortals):
 
 /**
  * The updater first (only it allows an in-app install), else the release
- * configuration; throws with the release configuration check's message.
+ * configuration; the error is the release configuration check's message.
  */
-export async function checkForUpdates(edition: UpdateEdition, portals: UpdatePortals): Promise<DesktopUpdateInfo> {
+export async function checkForUpdates(
+  edition: UpdateEdition,
+  portals: UpdatePortals,
+): Promise<Result<DesktopUpdateInfo>> {
   const app = await checkAppUpdate();
-  if (app.ok && app.data.available && app.data.latestVersion) {
+  if (app.ok && app.value.available && app.value.latestVersion) {
     const china = isChinaEdition(edition);
     const portal = withoutTrailingSlash(china ? portals.chinaPortalUrl : portals.globalPortalUrl);
     const brand = china ? 'wexo' : 'zentrova';
-    return {
-      currentVersion: app.data.currentVersion || APP_VERSION,
-      latestVersion: app.data.latestVersion,
+    return ok({
+      currentVersion: app.value.currentVersion || APP_VERSION,
+      latestVersion: app.value.latestVersion,
       hasUpdate: true,
-      downloadUrl: `${portal}/downloads/${brand}-macos-universal-${app.data.latestVersion}.dmg`,
+      downloadUrl: `${portal}/downloads/${brand}-macos-universal-${app.value.latestVersion}.dmg`,
       pageUrl: downloadPageUrl(edition, portals),
       sha256: null,
       sizeBytes: null,
       displaySize: null,
-      releaseNotes: app.data.notes ?? null,
+      releaseNotes: app.value.notes ?? null,
       nativeInstallAvailable: true,
-    };
+    });
   }
   return checkDesktopUpdate(releaseConfigUrl(edition, portals), portals.globalPortalUrl);
 }

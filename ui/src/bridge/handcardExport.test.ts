@@ -17,16 +17,17 @@ function readBlob(blob: Blob): Promise<string> {
 describe('inside the host', () => {
   it('answers with the written path and passes failures on unchanged', async () => {
     const host = installFakeHost({ export_handcard_markdown: () => '/home/lin/Downloads/notes-2.md' });
-    expect(await exportHandcardMarkdown('notes', '# Notes\n')).toBe('/home/lin/Downloads/notes-2.md');
+    expect(await exportHandcardMarkdown('notes', '# Notes\n')).toEqual({ ok: true, value: '/home/lin/Downloads/notes-2.md' });
     expect(host.calls).toEqual([
       { command: 'export_handcard_markdown', args: { filename: 'notes', content: '# Notes\n' } },
     ]);
     host.handlers.export_handcard_markdown = () => {
       throw 'Failed to write Markdown handcard: No space left on device (os error 28)';
     };
-    await expect(exportHandcardMarkdown('notes', 'x')).rejects.toBe(
-      'Failed to write Markdown handcard: No space left on device (os error 28)',
-    );
+    await expect(exportHandcardMarkdown('notes', 'x')).resolves.toEqual({
+      ok: false,
+      error: 'Failed to write Markdown handcard: No space left on device (os error 28)',
+    });
     host.uninstall();
   });
 });
@@ -48,7 +49,7 @@ describe('outside the host', () => {
       clicked.push(this);
     });
 
-    expect(await exportHandcardMarkdown(stem, '# 手卡\n')).toBe(`~/Downloads/${stem}`);
+    expect(await exportHandcardMarkdown(stem, '# 手卡\n')).toEqual({ ok: true, value: `~/Downloads/${stem}` });
     expect(clicked).toHaveLength(1);
     expect(clicked[0].download).toBe(fileName);
     expect(clicked[0].isConnected).toBe(false);

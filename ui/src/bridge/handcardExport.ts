@@ -1,18 +1,19 @@
 // Markdown handcard export. Inside the host the file goes to Downloads and
 // the host answers with its full path; in a plain browser the text is
 // offered as a download and only a nominal path can be shown.
+import { ok, type Result } from '../result';
 import { invokeHost, isInsideHost } from './bridge';
 
 /**
- * Writes the handcard and returns its path. Host failures are passed on
- * unchanged (the host rejects with plain text).
+ * Writes the handcard and answers its path. A host failure is its text,
+ * unchanged.
  */
-export async function exportHandcardMarkdown(stem: string, content: string): Promise<string> {
+export async function exportHandcardMarkdown(stem: string, content: string): Promise<Result<string>> {
   if (isInsideHost()) {
-    return invokeHost<string>('export_handcard_markdown', { filename: stem, content });
+    return invokeHost('export_handcard_markdown', { filename: stem, content });
   }
   downloadInBrowser(stem.endsWith('.md') ? stem : `${stem}.md`, content);
-  return `~/Downloads/${stem}`;
+  return ok(`~/Downloads/${stem}`);
 }
 
 function downloadInBrowser(fileName: string, content: string): void {

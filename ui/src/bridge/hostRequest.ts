@@ -1,5 +1,6 @@
 // Backend requests through the host's gateway (`zv_api_request`); in a plain
 // browser (development) the same request with fetch, without the allow-list.
+import { failure, ok, type Result } from '../result';
 import { invokeHost, isInsideHost, rejectionMessage } from './bridge';
 
 export interface HostRequestOptions {
@@ -16,7 +17,7 @@ export interface HostResponse {
 }
 
 /** The named arguments shared by both gateway commands. */
-export function gatewayArgs(url: string, options: HostRequestOptions): Record<string, unknown> {
+export function gatewayArgs(url: string, options: HostRequestOptions) {
   return {
     method: options.method ?? 'GET',
     url,
@@ -26,15 +27,9 @@ export function gatewayArgs(url: string, options: HostRequestOptions): Record<st
   };
 }
 
-/** Resolves with status and body whatever the status; throws with the host's message. */
-export async function hostRequest(url: string, options: HostRequestOptions = {}): Promise<HostResponse> {
-  if (isInsideHost()) {
-    try {
-      return await invokeHost<HostResponse>('zv_api_request', gatewayArgs(url, options));
-    } catch (error) {
-      throw new Error(rejectionMessage(error));
-    }
-  }
+/** Status and body whatever the status; the error is the host's (or fetch's) message. */
+export async function hostRequest(url: string, options: HostRequestOptions = {}): Promise<Result<HostResponse>> {
+  if (isInsideHost()) return invokeHost('zv_api_request', gatewayArgs(url, options));
   return withBrowserFetch(url, options, async (response) => ({
     status: response.status,
     body: await response.text(),
@@ -44,12 +39,13 @@ export async function hostRequest(url: string, options: HostRequestOptions = {})
 /**
  * Runs a fetch with the options and hands the response to `read`; the request
  * (body included) is aborted after `timeoutMs` when given, without clamping.
+ * A failed fetch or read is the error.
  */
 export async function withBrowserFetch<T>(
   url: string,
   options: HostRequestOptions,
   read: (response: Response) => Promise<T>,
-): Promise<T> {
+): Promise<Result<T>> {
   const controller = new AbortController();
   const timer =
     options.timeoutMs === undefined ? undefined : setTimeout(() => controller.abort(), options.timeoutMs);
@@ -60,7 +56,9 @@ export async function withBrowserFetch<T>(
       body: options.body,
       signal: controller.signal,
     });
-    return await read(response);
+    return ok(await read(response));
+  } catch (error) {
+    return failure(rejectionMessage(error));
   } finally {
     if (timer !== undefined) clearTimeout(timer);
   }

@@ -43,7 +43,7 @@ afterEach(() => {
 describe('hostRequest inside the host', () => {
   it('passes absent body and timeout as null and returns status and body', async () => {
     const host = installHost(async () => ({ status: 404, body: 'missing' }));
-    await expect(hostRequest('https://api.wexo.cn/x')).resolves.toEqual({ status: 404, body: 'missing' });
+    await expect(hostRequest('https://api.wexo.cn/x')).resolves.toEqual({ ok: true, value: { status: 404, body: 'missing' } });
     expect(host.calls).toEqual([
       {
         command: 'zv_api_request',
@@ -55,10 +55,13 @@ describe('hostRequest inside the host', () => {
   it.each([
     ['a text rejection', 'Blocked non-whitelisted API host: http://x/'],
     ['an Error rejection', new Error('Network request failed: timeout')],
-  ])('throws the host message for %s', async (_name, reason) => {
+  ])('answers the host message for %s', async (_name, reason) => {
     installHost(async () => Promise.reject(reason));
     const expected = reason instanceof Error ? reason.message : reason;
-    await expect(hostRequest('https://api.wexo.cn/x', { method: 'POST', body: '{}' })).rejects.toThrow(expected);
+    await expect(hostRequest('https://api.wexo.cn/x', { method: 'POST', body: '{}' })).resolves.toEqual({
+      ok: false,
+      error: expected,
+    });
   });
 });
 
@@ -71,14 +74,17 @@ describe('hostRequest in a browser', () => {
     });
     vi.stubGlobal('fetch', fetchMock);
     const started = Date.now();
-    await expect(hostRequest('http://127.0.0.1:8787/api', { timeoutMs: 30 })).rejects.toThrow(/abort/i);
+    await expect(hostRequest('http://127.0.0.1:8787/api', { timeoutMs: 30 })).resolves.toEqual({
+      ok: false,
+      error: expect.stringMatching(/abort/i),
+    });
     expect(Date.now() - started).toBeLessThan(900);
     expect(fetchMock.mock.calls[0][1].method).toBe('GET');
   });
 
   it('returns the status and text of any answer', async () => {
     vi.stubGlobal('fetch', vi.fn(async () => new Response('nope', { status: 500 })));
-    await expect(hostRequest('http://127.0.0.1:8787/api')).resolves.toEqual({ status: 500, body: 'nope' });
+    await expect(hostRequest('http://127.0.0.1:8787/api')).resolves.toEqual({ ok: true, value: { status: 500, body: 'nope' } });
   });
 });
 
@@ -96,7 +102,7 @@ describe('hostStreamRequest inside the host', () => {
     const result = await hostStreamRequest('https://api.wexo.cn/s', { method: 'POST', body: 'q' }, (c) =>
       chunks.push(c),
     );
-    expect(result).toEqual({ status: 200, body: 'data: a\n\n' });
+    expect(result).toEqual({ ok: true, value: { status: 200, body: 'data: a\n\n' } });
     expect(chunks).toEqual(['data: a', '\n\n']);
     expect(host.calls[0].command).toBe('zv_api_stream_request');
     expect(host.calls[0].args).toMatchObject({ method: 'POST', body: 'q', timeoutMs: null, headers: {} });
@@ -124,11 +130,11 @@ describe('hostStreamRequest inside the host', () => {
     const chunks: string[] = [];
     const call = hostStreamRequest('https://api.wexo.cn/s', {}, (c) => chunks.push(c));
     if (outcome === 'fallback') {
-      await expect(call).resolves.toEqual({ status: 200, body: 'whole' });
+      await expect(call).resolves.toEqual({ ok: true, value: { status: 200, body: 'whole' } });
       expect(host.calls.map((c) => c.command)).toEqual(['zv_api_stream_request', 'zv_api_request']);
       expect(chunks).toEqual([]);
     } else {
-      await expect(call).rejects.toThrow(failure);
+      await expect(call).resolves.toEqual({ ok: false, error: failure });
       expect(host.calls).toHaveLength(1);
     }
     expect(host.listenerCount()).toBe(0);
@@ -166,15 +172,15 @@ describe('hostStreamRequest in a browser', () => {
     const chunks: string[] = [];
     const result = await hostStreamRequest('http://127.0.0.1:8787/s', {}, (c) => chunks.push(c));
     expect(chunks).toEqual(['a', 'éb', '\uFFFD']);
-    expect(result).toEqual({ status: 200, body: 'aéb\uFFFD' });
+    expect(result).toEqual({ ok: true, value: { status: 200, body: 'aéb\uFFFD' } });
   });
 
   it('reads failures whole without chunks', async () => {
     vi.stubGlobal('fetch', vi.fn(async () => new Response('denied', { status: 401 })));
     const chunks: string[] = [];
     await expect(hostStreamRequest('http://127.0.0.1:8787/s', {}, (c) => chunks.push(c))).resolves.toEqual({
-      status: 401,
-      body: 'denied',
+      ok: true,
+      value: { status: 401, body: 'denied' },
     });
     expect(chunks).toEqual([]);
   });

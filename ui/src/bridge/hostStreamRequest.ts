@@ -1,10 +1,11 @@
 // Streamed backend answers: inside the host, `zv_api_stream_request` sends the
 // body as "studio://http-stream-chunk" events tagged with our stream id.
-import { invokeHost, isInsideHost, rejectionMessage } from './bridge';
+import type { Result } from '../result';
+import { invokeHost, isInsideHost } from './bridge';
 import { gatewayArgs, hostRequest, withBrowserFetch, type HostRequestOptions, type HostResponse } from './hostRequest';
 
 export const STREAM_CHUNK_EVENT = 'studio://http-stream-chunk';
-const STREAM_COMMAND = 'zv_api_stream_request';
+const STREAM_COMMAND = 'zv_api_stream_request' as const;
 
 /** `ZvStreamChunkEvent` */
 export interface StreamChunkEvent {
@@ -28,11 +29,16 @@ export function isMissingStreamCommand(message: string): boolean {
   return new RegExp(`command\\s+${STREAM_COMMAND}\\s+not\\s+found|unknown\\s+command`, 'i').test(message);
 }
 
+/**
+ * Status and the whole body, with each piece of the body handed to `onChunk`
+ * as it arrives; the error is the host's (or fetch's) message. A host without
+ * the streaming command is asked for the plain request instead.
+ */
 export async function hostStreamRequest(
   url: string,
   options: HostRequestOptions = {},
   onChunk?: ChunkCallback,
-): Promise<HostResponse> {
+): Promise<Result<HostResponse>> {
   if (!isInsideHost()) return browserStream(url, options, onChunk);
 
   const streamId = newStreamId();
@@ -48,11 +54,9 @@ export async function hostStreamRequest(
     });
   }
   try {
-    return await invokeHost<HostResponse>(STREAM_COMMAND, { streamId, ...gatewayArgs(url, options) });
-  } catch (error) {
-    const message = rejectionMessage(error);
-    if (received === 0 && isMissingStreamCommand(message)) return hostRequest(url, options);
-    throw new Error(message);
+    const answer = await invokeHost(STREAM_COMMAND, { streamId, ...gatewayArgs(url, options) });
+    if (!answer.ok && received === 0 && isMissingStreamCommand(answer.error)) return hostRequest(url, options);
+    return answer;
   } finally {
     unsubscribe?.();
   }
@@ -62,7 +66,7 @@ async function browserStream(
   url: string,
   options: HostRequestOptions,
   onChunk?: ChunkCallback,
-): Promise<HostResponse> {
+): Promise<Result<HostResponse>> {
   return withBrowserFetch(url, options, async (response) => {
     if (response.ok && response.body) {
       const decoder = new TextDecoder('utf-8');

@@ -1,8 +1,14 @@
 // Calls one host command. Loaded lazily, on the first call.
-import { hostBridge } from './hostGlobal';
+import { failure, ok, type Result } from '../result';
+import { hostBridge, rejectionMessage } from './hostGlobal';
 
-export async function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+/** The host's answer, or its failure text (the host rejects with plain text). */
+export async function invoke(command: string, args: Record<string, unknown> = {}): Promise<Result<unknown>> {
   const host = hostBridge();
-  if (!host) throw new Error(`Not running inside the studio host: ${command}`);
-  return (await host.invoke(command, args)) as T;
+  if (!host) return failure(`Not running inside the studio host: ${command}`);
+  try {
+    return ok(await host.invoke(command, args));
+  } catch (reason) {
+    return failure(rejectionMessage(reason));
+  }
 }

@@ -1,5 +1,6 @@
 // Platform information: derived from the browser first, replaced by the
 // host's record inside the host.
+import { valueOr } from '../result';
 import { invokeHost, isInsideHost } from './bridge';
 
 export const APP_VERSION = '1.2.1';
@@ -41,11 +42,7 @@ export function currentBrowserPlatformInfo(): PlatformRuntimeInfo {
 export async function loadPlatformInfo(): Promise<PlatformRuntimeInfo> {
   const derived = currentBrowserPlatformInfo();
   if (!isInsideHost()) return derived;
-  try {
-    return await invokeHost<PlatformRuntimeInfo>('get_platform_runtime_info');
-  } catch {
-    return derived;
-  }
+  return valueOr(await invokeHost('get_platform_runtime_info'), derived);
 }
 
 /** "⌘K" / "⌘⇧K" on macOS, "Ctrl+K" / "Ctrl+Shift+K" elsewhere. */

@@ -9,6 +9,7 @@ import {
   splitSessionTokens,
 } from './sessionStore';
 import { installFakeHost, type FakeHost } from './testing/fakeHost';
+import { expectOk } from '../testing/expectOk';
 
 const ED = 'wexo-cn';
 
@@ -24,7 +25,7 @@ describe('splitting and joining, as the host does', () => {
     ['{"accessToken":null,"refreshToken":5,"x":1}', { x: 1 }, {}],
     ['{"accessToken":"\\u3000a b\\n","refreshToken":" r "}', {}, { accessToken: 'a b', refreshToken: 'r' }],
   ])('%s', (text, metadata, tokens) => {
-    const split = splitSessionTokens(text);
+    const split = expectOk(splitSessionTokens(text));
     expect(split.metadata).toEqual(metadata);
     expect(split.tokens).toEqual(tokens);
     expect(split.hasTokens).toBe(Object.keys(tokens).length > 0);
@@ -36,7 +37,7 @@ describe('splitting and joining, as the host does', () => {
     ['"text"', 'Session payload must be a JSON object'],
     ['not json', /^Invalid session JSON: /],
   ])('rejects %s', (text, message) => {
-    expect(() => splitSessionTokens(text)).toThrow(message);
+    expect(splitSessionTokens(text)).toEqual({ ok: false, error: expect.stringMatching(message) });
   });
 
   it('joins with keys in code-point order at every level', () => {
@@ -50,7 +51,7 @@ describe('splitting and joining, as the host does', () => {
     // "__proto__" is an ordinary key of the document.
     ['{"__proto__":{"x":1},"id":"u"}', '{"__proto__":{"x":1},"id":"u"}'],
   ])('keeps every key of %s in the host order', (text, expected) => {
-    const split = splitSessionTokens(text);
+    const split = expectOk(splitSessionTokens(text));
     expect(joinSessionTokens(split.metadata, split.tokens)).toBe(expected);
   });
 });

@@ -1,6 +1,7 @@
 // Session load and save. Inside the host the session lives in the host's
 // session file and keychain; in a plain browser (development) the metadata
 // stays in session storage and the tokens only in this page's memory.
+import { failure, ok, type Result } from '../result';
 import { invokeHost, isInsideHost } from './bridge';
 import { readStorage, removeStorage, writeStorage } from './browserStorage';
 
@@ -58,17 +59,17 @@ function tokenOf(value: unknown): string | undefined {
 /**
  * The host's `split_session_tokens`: the payload must be a JSON object; the
  * two token keys are removed and kept only when they hold non-blank text.
- * Throws with the host's messages otherwise.
+ * Otherwise the error is the host's message.
  */
-export function splitSessionTokens(text: string): SplitSession {
+export function splitSessionTokens(text: string): Result<SplitSession> {
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
   } catch (e) {
-    throw new Error(`Invalid session JSON: ${e instanceof Error ? e.message : String(e)}`);
+    return failure(`Invalid session JSON: ${e instanceof Error ? e.message : String(e)}`);
   }
   if (parsed === null || typeof parsed !== 'object' || Array.isArray(parsed)) {
-    throw new Error('Session payload must be a JSON object');
+    return failure('Session payload must be a JSON object');
   }
   const metadata = { ...(parsed as Record<string, unknown>) };
   const tokens: SessionTokens = {};
@@ -78,7 +79,7 @@ export function splitSessionTokens(text: string): SplitSession {
   delete metadata.refreshToken;
   if (accessToken !== undefined) tokens.accessToken = accessToken;
   if (refreshToken !== undefined) tokens.refreshToken = refreshToken;
-  return { metadata, tokens, hasTokens: accessToken !== undefined || refreshToken !== undefined };
+  return ok({ metadata, tokens, hasTokens: accessToken !== undefined || refreshToken !== undefined });
 }
 
 /** Metadata plus tokens as compact JSON with keys in ascending order. */
@@ -111,11 +112,9 @@ function clearInBrowser(editionId: string): void {
 function migrateLegacyBrowserSession(editionId: string): void {
   const legacy = readStorage('local', legacySessionKey(editionId));
   if (legacy === null) return;
-  try {
-    storeInBrowser(editionId, splitSessionTokens(legacy));
-  } catch {
-    // Unreadable: dropped like a corrupt session file.
-  }
+  const split = splitSessionTokens(legacy);
+  // Unreadable: dropped like a corrupt session file.
+  if (split.ok) storeInBrowser(editionId, split.value);
   removeStorage('local', legacySessionKey(editionId));
 }
 
@@ -123,15 +122,13 @@ function loadFromBrowser(editionId: string): string | null {
   migrateLegacyBrowserSession(editionId);
   const meta = readStorage('session', sessionMetaKey(editionId));
   if (meta === null) return null;
-  let split: SplitSession;
-  try {
-    split = splitSessionTokens(meta);
-  } catch {
+  const split = splitSessionTokens(meta);
+  if (!split.ok) {
     clearInBrowser(editionId);
     return null;
   }
-  if (split.hasTokens) storeInBrowser(editionId, split);
-  return joinSessionTokens(split.metadata, browserTokens.get(editionId));
+  if (split.value.hasTokens) storeInBrowser(editionId, split.value);
+  return joinSessionTokens(split.value.metadata, browserTokens.get(editionId));
 }
 
 function saveInBrowser(editionId: string, payload: string | null): void {
@@ -139,13 +136,9 @@ function saveInBrowser(editionId: string, payload: string | null): void {
     clearInBrowser(editionId);
     return;
   }
-  let split: SplitSession;
-  try {
-    split = splitSessionTokens(payload as string);
-  } catch {
-    return; // like the host: a payload that does not split changes nothing
-  }
-  storeInBrowser(editionId, split);
+  const split = splitSessionTokens(payload as string);
+  // Like the host: a payload that does not split changes nothing.
+  if (split.ok) storeInBrowser(editionId, split.value);
 }
 
 /** The stored session JSON with its tokens, or null; never throws. */
@@ -159,12 +152,8 @@ export async function loadAuthSession(editionId: string): Promise<string | null>
   }
   removeStorage('local', legacySessionKey(editionId));
   removeStorage('session', sessionMetaKey(editionId));
-  try {
-    const stored = await invokeHost<unknown>('load_auth_session', { editionId });
-    return typeof stored === 'string' ? stored : null;
-  } catch {
-    return null;
-  }
+  const stored = await invokeHost('load_auth_session', { editionId });
+  return stored.ok && typeof stored.value === 'string' ? stored.value : null;
 }
 
 /** Stores the session JSON, or clears it for null or blank text; never throws. */
@@ -179,11 +168,8 @@ export async function saveAuthSession(editionId: string, payload: string | null)
     return;
   }
   removeStorage('session', sessionMetaKey(editionId));
-  try {
-    await invokeHost<null>('save_auth_session', { editionId, payload });
-  } catch {
-    // Swallowed: the next change saves again.
-  }
+  // A failure is dropped: the next change saves again.
+  await invokeHost('save_auth_session', { editionId, payload });
 }
 
 /** Test hook: forget the page-memory tokens, as a reload would. */

@@ -13,20 +13,12 @@ export async function openExternalLink(url: string): Promise<void> {
     openInBrowser(url);
     return;
   }
-  try {
-    await invokeHost('open_external_url', { url });
-  } catch {
-    openInBrowser(url);
-  }
+  const opened = await invokeHost('open_external_url', { url });
+  if (!opened.ok) openInBrowser(url);
 }
 
 /** Shows an exported file in the file manager; false when that did not happen. */
 export async function revealFile(path: string): Promise<boolean> {
   if (path.trim() === '' || !isInsideHost()) return false;
-  try {
-    await invokeHost('reveal_in_finder', { path });
-    return true;
-  } catch {
-    return false;
-  }
+  return (await invokeHost('reveal_in_finder', { path })).ok;
 }

@@ -11,21 +11,19 @@ export const vaultStorageKey = (editionId: string, accountId: string) => `zv_vau
 export async function loadLearnerVault(editionId: string, accountId: string): Promise<string | null> {
   const key = vaultStorageKey(editionId, accountId);
   if (!isInsideHost()) return readStorage('local', key);
-  try {
-    const stored = await invokeHost<unknown>('load_learner_vault', { editionId, accountId });
-    if (typeof stored === 'string') {
-      removeStorage('local', key);
-      return stored;
-    }
-    const legacy = readStorage('local', key);
-    if (legacy === null) return null;
-    // The key goes only once the host holds the document.
-    await invokeHost<null>('save_learner_vault', { editionId, accountId, payload: legacy });
+  const stored = await invokeHost('load_learner_vault', { editionId, accountId });
+  if (!stored.ok) return null;
+  if (typeof stored.value === 'string') {
     removeStorage('local', key);
-    return legacy;
-  } catch {
-    return null;
+    return stored.value;
   }
+  const legacy = readStorage('local', key);
+  if (legacy === null) return null;
+  // The key goes only once the host holds the document.
+  const moved = await invokeHost('save_learner_vault', { editionId, accountId, payload: legacy });
+  if (!moved.ok) return null;
+  removeStorage('local', key);
+  return legacy;
 }
 
 export async function saveLearnerVault(editionId: string, accountId: string, document: string): Promise<void> {
@@ -35,11 +33,8 @@ export async function saveLearnerVault(editionId: string, accountId: string, doc
     return;
   }
   removeStorage('local', key);
-  try {
-    await invokeHost<null>('save_learner_vault', { editionId, accountId, payload: document });
-  } catch {
-    // Swallowed: the next change saves the whole document again.
-  }
+  // A failure is dropped: the next change saves the whole document again.
+  await invokeHost('save_learner_vault', { editionId, accountId, payload: document });
 }
 
 /**
@@ -54,19 +49,12 @@ export async function keepUnreadableVaultAside(editionId: string, accountId: str
     writeStorage('local', `${key}:unreadable`, storedText);
     return;
   }
-  try {
-    await invokeHost<null>('save_learner_vault', { editionId, accountId, payload: storedText, keepPreviousAside: true });
-  } catch {
-    // Swallowed: the host leaves the file untouched when it cannot move it.
-  }
+  // A failure is dropped: the host leaves the file untouched when it cannot move it.
+  await invokeHost('save_learner_vault', { editionId, accountId, payload: storedText, keepPreviousAside: true });
 }
 
 export async function deleteLearnerVault(editionId: string, accountId: string): Promise<void> {
   removeStorage('local', vaultStorageKey(editionId, accountId));
   if (!isInsideHost()) return;
-  try {
-    await invokeHost<null>('delete_learner_vault', { editionId, accountId });
-  } catch {
-    // Swallowed.
-  }
+  await invokeHost('delete_learner_vault', { editionId, accountId });
 }

@@ -1,4 +1,5 @@
-// Locales, the shared copy table and display formatting, answered by the core.
+// Locales, the shared copy table and display formatting, answered by the
+// core. Every call answers a Result.
 //
 // The core reads no clock and no time zone: these wrappers pass "now" and the
 // device's offset (Date.prototype.getTimezoneOffset() of the instant being
@@ -16,22 +17,22 @@ export interface LocaleOption {
   displayName: string;
 }
 
-export const supportedLocales = (core: StudioCore) => core.value<LocaleOption[]>('supportedLocales');
+export const supportedLocales = (core: StudioCore) => core.call('supportedLocales');
 
 export const activeLocale = (
   core: StudioCore,
   localePolicy: LocalePolicy,
   preferredLanguage?: string,
   systemLanguage: string = typeof navigator === 'undefined' ? '' : navigator.language,
-) => core.value<Locale>('activeLocale', { localePolicy, preferredLanguage, systemLanguage });
+) => core.call('activeLocale', { localePolicy, preferredLanguage, systemLanguage });
 
 /** Selector options; empty under a locked policy (no selector is shown). */
 export const localeOptions = (core: StudioCore, localePolicy: LocalePolicy) =>
-  core.value<LocaleOption[]>('localeOptions', { localePolicy });
+  core.call('localeOptions', { localePolicy });
 
 /** The copy of a locale ("en" for unknown ones), with the edition's overlay. */
 export const copyTable = (core: StudioCore, locale: string, editionId?: string) =>
-  core.value<CopyTable>('copyTable', { locale, editionId });
+  core.call('copyTable', { locale, editionId });
 
 export type TimeValue = number | string | Date | null | undefined;
 
@@ -47,28 +48,28 @@ function offsetAt(value: TimeValue): number {
   return new Date(Number.isFinite(ms) ? ms : Date.now()).getTimezoneOffset();
 }
 
-const fmt = (core: StudioCore, name: string, value: TimeValue, extra: object = {}) =>
-  core.value<string>(name, { value: toArg(value), timezoneOffset: offsetAt(value), ...extra });
+/** The time argument and the offset in force at it. */
+const at = (value: TimeValue) => ({ value: toArg(value), timezoneOffset: offsetAt(value) });
 
-export const pad2 = (core: StudioCore, value: number) => core.value<string>('pad2', { value });
+export const pad2 = (core: StudioCore, value: number) => core.call('pad2', { value });
 
 /** YYYY-MM-DD of a time, or of now. */
 export const dateKey = (core: StudioCore, value?: TimeValue, now: number = Date.now()) =>
-  fmt(core, 'dateKey', value ?? now, { now });
+  core.call('dateKey', { ...at(value ?? now), now });
 
-export const formatDate = (core: StudioCore, value: TimeValue) => fmt(core, 'formatDate', value);
+export const formatDate = (core: StudioCore, value: TimeValue) => core.call('formatDate', at(value));
 
 export const formatTime = (core: StudioCore, value: TimeValue, withSeconds = false) =>
-  fmt(core, 'formatTime', value, { withSeconds });
+  core.call('formatTime', { ...at(value), withSeconds });
 
-export const formatDateTime = (core: StudioCore, value: TimeValue) => fmt(core, 'formatDateTime', value);
+export const formatDateTime = (core: StudioCore, value: TimeValue) => core.call('formatDateTime', at(value));
 
 export const datePlusDays = (core: StudioCore, value: TimeValue, days: number, now: number = Date.now()) =>
-  fmt(core, 'datePlusDays', value ?? now, { days, now });
+  core.call('datePlusDays', { ...at(value ?? now), days, now });
 
 export const shortcutLabel = (core: StudioCore, key: string, isMac: boolean, shift = false) =>
-  core.value<string>('shortcutLabel', { key, isMac, shift });
+  core.call('shortcutLabel', { key, isMac, shift });
 
 /** "¥" for "CNY" or no currency, else "{currency} {amount}". */
 export const formatAmount = (core: StudioCore, amount: number, currency = '') =>
-  core.value<string>('formatAmount', { amount, currency });
+  core.call('formatAmount', { amount, currency });

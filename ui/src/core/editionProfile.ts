@@ -1,4 +1,4 @@
-// Edition profiles, answered by the core.
+// Edition profiles, answered by the core. Every call answers a Result.
 import type { StudioCore } from './studioCore';
 
 export type Locale = 'en' | 'zh-Hans' | 'ja' | 'es' | 'de';
@@ -53,16 +53,16 @@ export interface PolicyLinks {
 }
 
 export const resolveEditionProfile = (core: StudioCore, editionKey?: string) =>
-  core.value<EditionProfile>('resolveEditionProfile', editionKey === undefined ? {} : { editionKey });
+  core.call('resolveEditionProfile', editionKey === undefined ? {} : { editionKey });
 
 export const resolveApiBaseUrl = (core: StudioCore, defaultUrl: string, override?: string) =>
-  core.value<string>('resolveApiBaseUrl', { defaultUrl, override });
+  core.call('resolveApiBaseUrl', { defaultUrl, override });
 
 export const editionPolicyLinks = (core: StudioCore, profile: EditionProfile) =>
-  core.value<PolicyLinks>('editionPolicyLinks', { profile });
+  core.call('editionPolicyLinks', { profile });
 
 export const initialLocale = (core: StudioCore, localePolicy: LocalePolicy, systemLanguage?: string) =>
-  core.value<Locale>('initialLocale', { localePolicy, systemLanguage });
+  core.call('initialLocale', { localePolicy, systemLanguage });
 
 export const isChinaFamilyEdition = (core: StudioCore, editionId?: string) =>
-  core.value<boolean>('isChinaFamilyEdition', { editionId });
+  core.call('isChinaFamilyEdition', { editionId });

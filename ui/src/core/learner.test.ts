@@ -4,6 +4,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import type { StudioCore } from './studioCore';
 import { loadTestCore } from './testing/loadTestCore';
 import { resolveEditionProfile } from './editionProfile';
+import { expectOk } from '../testing/expectOk';
 import type { TrackBundle } from './trackView';
 import {
   mergeLearnerVault,
@@ -37,14 +38,14 @@ describe('learner facade', () => {
     studioLoadVault(core, 'guest', null);
     const card = { cardId: 'c1', nodeId: 'n1', axisId: 'communication:expression', modality: 'binary_swipe', activeDwellMs: 2000 };
     expect(recordExploreCardV3(core, { operationId: 'op-1', now: T0, rawInputU: 0, ...card }).ok).toBe(true);
-    const state = studioTrackState(core);
+    const state = expectOk(studioTrackState(core));
     expect(state.nodeStates.n1.confidence).toEqual({ s: 0.85, w: 0.85, updatedAt: T0 });
-    expect(studioVaultValue(core, 'swipes')).toEqual([
+    expect(expectOk(studioVaultValue(core, 'swipes'))).toEqual([
       { cardId: 'c1', trackId: 'communication', axisId: 'communication:expression', nodeId: 'n1', stop: 5, rawU: 0, timestamp: '2026-01-01T00:00:00.000Z' },
     ]);
 
     const undone = undoLastSwipe(core, { operationId: 'op-2', now: T0 + 1000 });
-    expect(undone.ok && undone.undoneCardId).toBe('c1');
+    expect(undone.ok && undone.value.undoneCardId).toBe('c1');
     const again = undoLastSwipe(core, { operationId: 'op-3', now: T0 + 2000 });
     expect(again).toMatchObject({ ok: false, error: '当前没有可返回的上一张卡片。' });
     expect(submitQuizBatchV3(core, { operationId: 'op-4', now: T0, nodeId: 'n1', scene: 'diagnostic', answers: [] })).toMatchObject({
@@ -52,9 +53,9 @@ describe('learner facade', () => {
       error: '请先完成本题选择。',
     });
 
-    const { text } = studioSerializeVault(core);
+    const { text } = expectOk(studioSerializeVault(core));
     expect(text).not.toBeNull();
-    const reloaded = mergeLearnerVault(core, resolveEditionProfile(core), text);
+    const reloaded = expectOk(mergeLearnerVault(core, expectOk(resolveEditionProfile(core)), text));
     expect(reloaded.pendingEvidenceQueue.map((e) => e.eventKind)).toEqual(['explore_card', 'undo_card']);
     expect(reloaded.dailyReminderTime).toBe('20:30');
   });

@@ -1,10 +1,13 @@
 // The learner model, its evidence ledger and the learner vault document,
-// answered by the core. Pure helpers take records and return records; the
-// studio functions act on the one vault document the core holds in memory
-// (every change bumps `version`; the root re-selects when it moves).
-import type { StudioCore } from './studioCore';
+// answered by the core; every call answers a Result. Pure helpers take
+// records and return records; the studio functions act on the one vault
+// document the core holds in memory (every change bumps `version`; the root
+// re-selects when it moves).
+import type { CoreArgs, StudioCore } from './studioCore';
 import type { EditionProfile, Locale } from './editionProfile';
-import type { QuizQuestion, TrackBundle } from './trackView';
+import type { OperationAnswer } from './functions/studio';
+import type { QuizQuestion } from './trackView';
+import { failure, mapResult, ok, type Result } from '../result';
 
 // --- records ------------------------------------------------------------------
 
@@ -277,76 +280,70 @@ export interface SignalWeightInput {
 
 // --- pure learner functions ------------------------------------------------------
 
-export const ingestEvents = (
-  core: StudioCore,
-  args: { bundle: TrackBundle; trackState?: TrackState; trackId?: string; events: EvidenceEvent[]; now?: number },
-) => core.call<TrackState>('ingestEvents', args);
+export const ingestEvents = (core: StudioCore, args: CoreArgs<'ingestEvents'>) => core.call('ingestEvents', args);
 
 export const undoLastCard = (core: StudioCore, trackState: TrackState, now: number, pruneLedger: boolean) =>
-  core.value<{ restored: boolean; undoneCardId: string | null; undoneNodeId: string | null; nextState: TrackState }>(
-    'undoLastCard',
-    { trackState, now, pruneLedger },
-  );
+  core.call('undoLastCard', { trackState, now, pruneLedger });
 
-export const removeCardContribution = (
+export const removeCardContribution = (core: StudioCore, args: CoreArgs<'removeCardContribution'>) =>
+  core.call('removeCardContribution', args);
+
+export const scoreAnswer = (
   core: StudioCore,
-  args: { trackState: TrackState; cardId: string; now: number; decrementActCount?: boolean; pruneLedger?: boolean },
-) => core.value<TrackState>('removeCardContribution', args);
+  question: Pick<QuizQuestion, 'questionKind' | 'scoringSpec'>,
+  selectedOptionIds: string[],
+) => core.call('scoreAnswer', { question, selectedOptionIds });
 
-export const scoreAnswer = (core: StudioCore, question: Pick<QuizQuestion, 'questionKind' | 'scoringSpec'>, selectedOptionIds: string[]) =>
-  core.value<AnswerScore>('scoreAnswer', { question, selectedOptionIds });
-
-export const updateAbility = (
-  core: StudioCore,
-  args: { nodeState?: NodeState; nodeId?: string; items: AbilityItem[]; scene?: QuizScene | string; now: number },
-) => core.value<NodeState>('updateAbility', args);
+export const updateAbility = (core: StudioCore, args: CoreArgs<'updateAbility'>) => core.call('updateAbility', args);
 
 export const slotMean = (core: StudioCore, slot: SignalSlot | null | undefined) =>
-  core.value<number | null>('slotMean', slot ? { slot } : {});
+  core.call('slotMean', slot ? { slot } : {});
 
-export const updateSlot = (
-  core: StudioCore,
-  args: { slot?: SignalSlot; value: number; weight: number; slotKind?: SlotKind; halfLifeDays?: number; now: number },
-) => core.value<{ slot: SignalSlot; appliedWeight: number }>('updateSlot', args);
+export const updateSlot = (core: StudioCore, args: CoreArgs<'updateSlot'>) => core.call('updateSlot', args);
 
-export const removeFromSlot = (
-  core: StudioCore,
-  args: { slot?: SignalSlot; value: number; weight: number; appliedAtMs: number; slotKind?: SlotKind; halfLifeDays?: number; now: number },
-) => core.value<SignalSlot>('removeFromSlot', args);
+export const removeFromSlot = (core: StudioCore, args: CoreArgs<'removeFromSlot'>) => core.call('removeFromSlot', args);
 
 export const overrideSlot = (core: StudioCore, slot: SignalSlot | undefined, value: number, now: number) =>
-  core.value<SignalSlot>('overrideSlot', { slot, value, now });
+  core.call('overrideSlot', { slot, value, now });
 
 export const canonicalValue = (core: StudioCore, u: number, polarity: number) =>
-  core.value<number>('canonicalValue', { u, polarity });
+  core.call('canonicalValue', { u, polarity });
 
 export const exploreSignalWeight = (core: StudioCore, input: SignalWeightInput) =>
-  core.value<number>('exploreSignalWeight', input);
+  core.call('exploreSignalWeight', input);
 
 /** Whether option B is shown on top for this actor ("user:<id>" or "guest:<session>") and card. */
 export const duelOrientation = (core: StudioCore, actor: string, cardId: string) =>
-  core.value<{ flipped: boolean }>('duelOrientation', { actor, cardId }).flipped;
+  mapResult(core.call('duelOrientation', { actor, cardId }), (answer) => answer.flipped);
 
 export const retrievability = (core: StudioCore, elapsedDays: number, stability: number) =>
-  core.value<number>('retrievability', { elapsedDays, stability });
+  core.call('retrievability', { elapsedDays, stability });
 
-export const scheduleReview = (core: StudioCore, fsrs: FsrsState | undefined, grade: 1 | 2 | 3 | 4, source: ReviewSource, now: number) =>
-  core.value<FsrsState>('scheduleReview', { fsrs, grade, source, now });
+export const scheduleReview = (
+  core: StudioCore,
+  fsrs: FsrsState | undefined,
+  grade: 1 | 2 | 3 | 4,
+  source: ReviewSource,
+  now: number,
+) => core.call('scheduleReview', { fsrs, grade, source, now });
 
 export const roleWeight = (core: StudioCore, roleScope: string, personKernel: PersonKernel | null) =>
-  core.value<number>('roleWeight', personKernel ? { roleScope, personKernel } : { roleScope });
+  core.call('roleWeight', personKernel ? { roleScope, personKernel } : { roleScope });
 
-export const feedbackMultiplier = (core: StudioCore, negativeFeedback: NegativeFeedbackState | undefined, now: number) =>
-  core.value<number>('feedbackMultiplier', { negativeFeedback, now });
+export const feedbackMultiplier = (
+  core: StudioCore,
+  negativeFeedback: NegativeFeedbackState | undefined,
+  now: number,
+) => core.call('feedbackMultiplier', { negativeFeedback, now });
 
 /** The roles the learner may pick, in order, labelled for the locale. */
 export const offeredRoles = (core: StudioCore, trackId: string, locale: string) =>
-  core.value<{ id: string; label: string }[]>('offeredRoles', { trackId, locale });
+  core.call('offeredRoles', { trackId, locale });
 
 // --- the vault document -----------------------------------------------------------------
 
 export const learnerVaultDefaults = (core: StudioCore, profile: EditionProfile, systemLanguage?: string) =>
-  core.value<LearnerVault>('learnerVaultDefaults', { profile, systemLanguage });
+  core.call('learnerVaultDefaults', { profile, systemLanguage });
 
 export const mergeLearnerVault = (
   core: StudioCore,
@@ -354,33 +351,26 @@ export const mergeLearnerVault = (
   storedText: string | null,
   currentLanguage?: string,
   systemLanguage?: string,
-) => core.value<LearnerVault>('mergeLearnerVault', { profile, storedText, currentLanguage, systemLanguage });
+) => core.call('mergeLearnerVault', { profile, storedText, currentLanguage, systemLanguage });
 
 // --- the studio's in-memory vault -------------------------------------------------------
 
-export interface StudioStatus {
-  version: number;
-  loaded: boolean;
-  accountKey: string;
-  editionId: string;
-  activeTrackId: string;
+export type { Identity, StudioStatus } from './functions/studio';
+
+/** A learner operation that went through: the version after it, and its own fields. */
+export type OperationDone<Fields extends object = object> = { version: number } & Fields;
+
+/** An operation's answer as one Result: its failure text (ready to show) is the error. */
+function settle<Fields extends object>(answer: Result<OperationAnswer<Fields>>): Result<OperationDone<Fields>> {
+  if (!answer.ok) return answer;
+  if (!answer.value.ok) return failure(answer.value.error);
+  const { ok: _ok, ...fields } = answer.value;
+  return ok(fields as OperationDone<Fields>);
 }
 
-/** Result of a learner operation: `ok`, an `error` ready to show, and the new version. */
-export type OperationResult<Extra = object> = ({ ok: true } & Extra & { version: number }) | { ok: false; error: string; version: number };
-
-const operation = <Extra = object>(core: StudioCore, name: string, args: object): OperationResult<Extra> => {
-  const result = core.call<OperationResult<Extra>>(name, args);
-  return result.ok ? result.value : { ok: false, error: result.error, version: -1 };
-};
-
 /** `systemLanguage` (navigator.language) picks the defaults' first locale in multi-locale editions. */
-export const studioOpen = (
-  core: StudioCore,
-  args: { profile?: EditionProfile; editionKey?: string; systemLanguage?: string; bundles?: TrackBundle[] },
-) =>
-  core.value<StudioStatus>('studioOpen', args);
-export const studioStatus = (core: StudioCore) => core.value<StudioStatus>('studioStatus');
+export const studioOpen = (core: StudioCore, args: CoreArgs<'studioOpen'>) => core.call('studioOpen', args);
+export const studioStatus = (core: StudioCore) => core.call('studioStatus');
 /**
  * Puts the stored document of `accountKey` in place. The answer of a load for
  * another key than the current one (after `studioSwitchAccount`, or once a
@@ -389,71 +379,45 @@ export const studioStatus = (core: StudioCore) => core.value<StudioStatus>('stud
  * it aside (`keepUnreadableVaultAside`) before the next save replaces it.
  */
 export const studioLoadVault = (core: StudioCore, accountKey: string, storedText: string | null, editionId?: string) =>
-  core.value<StudioStatus & { discarded: boolean; unreadable: boolean }>('studioLoadVault', editionId ? { accountKey, storedText, editionId } : { accountKey, storedText });
+  core.call('studioLoadVault', editionId ? { accountKey, storedText, editionId } : { accountKey, storedText });
 /** Starts switching accounts: saving stops until the new key's document is loaded. */
 export const studioSwitchAccount = (core: StudioCore, accountKey: string) =>
-  core.value<StudioStatus & { previousAccountKey: string; guestDocumentText: string | null }>('studioSwitchAccount', { accountKey });
-export const studioResetVault = (core: StudioCore) => core.value<StudioStatus>('studioResetVault');
+  core.call('studioSwitchAccount', { accountKey });
+export const studioResetVault = (core: StudioCore) => core.call('studioResetVault');
 /** The document as compact JSON for the vault file; `text` is null while a load is pending. */
-export const studioSerializeVault = (core: StudioCore) =>
-  core.value<{ accountKey: string; editionId: string; loaded: boolean; version: number; text: string | null }>('studioSerializeVault');
+export const studioSerializeVault = (core: StudioCore) => core.call('studioSerializeVault');
 export const studioTrackState = (core: StudioCore, trackId?: string) =>
-  core.value<TrackStateView>('studioTrackState', trackId ? { trackId } : {});
+  core.call('studioTrackState', trackId ? { trackId } : {});
 export const studioVaultValue = <K extends keyof LearnerVault>(core: StudioCore, key: K) =>
-  core.value<K extends 'v3TrackStates' ? Record<string, TrackStateView> : LearnerVault[K]>('studioVaultValue', { key });
-
-interface Identity {
-  /** A fresh random UUID. */
-  operationId: string;
-  /** Epoch milliseconds. */
-  now: number;
-}
+  core.call('studioVaultValue', { key }) as Result<
+    K extends 'v3TrackStates' ? Record<string, TrackStateView> : LearnerVault[K]
+  >;
 
 export const recordEvidenceEvent = (core: StudioCore, event: EvidenceEvent, now: number) =>
-  operation(core, 'recordEvidenceEvent', { event, now });
+  settle(core.call('recordEvidenceEvent', { event, now }));
 
-export const recordExploreCardV3 = (
-  core: StudioCore,
-  args: Identity & {
-    cardId: string;
-    nodeId: string;
-    axisId: string;
-    modality: string;
-    rawInputU: number;
-  } & ExploreAnswerTiming,
-) => operation(core, 'recordExploreCardV3', args);
+export const recordExploreCardV3 = (core: StudioCore, args: CoreArgs<'recordExploreCardV3'>) =>
+  settle(core.call('recordExploreCardV3', args));
 
-export const submitQuizBatchV3 = (
-  core: StudioCore,
-  args: Identity & { nodeId: string; scene: QuizScene; answers: QuizAnswer[]; graduationFeelSliderU?: number },
-) => operation(core, 'submitQuizBatchV3', args);
+export const submitQuizBatchV3 = (core: StudioCore, args: CoreArgs<'submitQuizBatchV3'>) =>
+  settle(core.call('submitQuizBatchV3', args));
 
-export const recordNegativeFeedback = (
-  core: StudioCore,
-  args: Identity & { nodeId: string; action: FeedbackAction; cardId: string; targetItemId: string },
-) => operation(core, 'recordNegativeFeedback', args);
+export const recordNegativeFeedback = (core: StudioCore, args: CoreArgs<'recordNegativeFeedback'>) =>
+  settle(core.call('recordNegativeFeedback', args));
 
-export const overrideNodeSubjectiveSlot = (
-  core: StudioCore,
-  args: Identity & { nodeId: string; slot: SlotKind | 'unmute'; value?: number; styleDimensionId?: string | null },
-) => operation(core, 'overrideNodeSubjectiveSlot', args);
+export const overrideNodeSubjectiveSlot = (core: StudioCore, args: CoreArgs<'overrideNodeSubjectiveSlot'>) =>
+  settle(core.call('overrideNodeSubjectiveSlot', args));
 
-export const voteNodeCampWanted = (core: StudioCore, args: Identity & { nodeId: string }) =>
-  operation(core, 'voteNodeCampWanted', args);
+export const voteNodeCampWanted = (core: StudioCore, args: CoreArgs<'voteNodeCampWanted'>) =>
+  settle(core.call('voteNodeCampWanted', args));
 
-export const recordCampGraduationEvent = (core: StudioCore, args: Identity & { nodeId: string }) =>
-  operation(core, 'recordCampGraduationEvent', args);
+export const recordCampGraduationEvent = (core: StudioCore, args: CoreArgs<'recordCampGraduationEvent'>) =>
+  settle(core.call('recordCampGraduationEvent', args));
 
-export const undoLastSwipe = (core: StudioCore, args: Identity) =>
-  operation<{ undoneCardId: string; undoneNodeId: string }>(core, 'undoLastSwipe', args);
+export const undoLastSwipe = (core: StudioCore, args: CoreArgs<'undoLastSwipe'>) =>
+  settle(core.call('undoLastSwipe', args));
 
-export const updatePersonKernel = (
-  core: StudioCore,
-  patch: Partial<Pick<PersonKernel, 'activeRoles' | 'mutedRoles' | 'rolesConfirmed' | 'primaryFocusTrackId'>>,
-) =>
-  operation<{ kernelPatch: Pick<PersonKernel, 'activeRoles' | 'mutedRoles' | 'primaryFocusTrackId'> }>(core, 'updatePersonKernel', {
-    patch,
-  });
+export const updatePersonKernel = (core: StudioCore, patch: CoreArgs<'updatePersonKernel'>['patch']) =>
+  settle(core.call('updatePersonKernel', { patch }));
 
-export const advanceExplorationGroup = (core: StudioCore) => operation(core, 'advanceExplorationGroup', {});
-
+export const advanceExplorationGroup = (core: StudioCore) => settle(core.call('advanceExplorationGroup'));

@@ -1,25 +1,26 @@
-// Typed access to the studio core (C++ compiled to WebAssembly).
+// Typed access to the studio core (C++ compiled to WebAssembly): every core
+// function by name, with the argument object and answer value of its map
+// entry (./functions/). Calls never throw.
 import { instantiateStudioCore, type StudioCoreInstance } from './wasmInstance.js';
+import type { Result } from '../result';
+import type { CoreArgs, CoreFunctionName, CoreValue } from './functions';
 
-export type CoreResult<T> = { ok: true; value: T } | { ok: false; error: string };
+export type { CoreArgs, CoreFunctionName, CoreFunctions, CoreValue } from './functions';
+
+/** The argument object is optional where the function needs none of its keys. */
+// eslint-disable-next-line @typescript-eslint/no-empty-object-type -- `{}`: an object without keys
+type ArgsParam<K extends CoreFunctionName> = {} extends CoreArgs<K> ? [args?: CoreArgs<K>] : [args: CoreArgs<K>];
 
 export class StudioCore {
   constructor(private readonly instance: StudioCoreInstance) {}
 
-  /** Calls one core function; never throws. */
-  call<T>(name: string, args: object = {}): CoreResult<T> {
+  /** Calls one core function; a failure of the call or of the core is an error result. */
+  call<K extends CoreFunctionName>(name: K, ...[args]: ArgsParam<K>): Result<CoreValue<K>> {
     try {
-      return JSON.parse(this.instance.call(name, JSON.stringify(args))) as CoreResult<T>;
+      return JSON.parse(this.instance.call(name, JSON.stringify(args ?? {}))) as Result<CoreValue<K>>;
     } catch (error) {
       return { ok: false, error: `studio core failed in ${name}: ${String(error)}` };
     }
-  }
-
-  /** Like call, for functions whose failure is a programming error. */
-  value<T>(name: string, args: object = {}): T {
-    const result = this.call<T>(name, args);
-    if (!result.ok) throw new Error(result.error);
-    return result.value;
   }
 }
 

@@ -5,6 +5,7 @@ import { loadTestCore } from './testing/loadTestCore';
 import { resolveEditionProfile } from './editionProfile';
 import { buildTrackView, nodeCopy, trackBundle, tracksForEdition } from './trackView';
 import { copyTable, dateKey, formatDateTime, localeOptions } from './copy';
+import { expectOk } from '../testing/expectOk';
 
 let core: StudioCore;
 
@@ -14,7 +15,7 @@ beforeAll(async () => {
 
 describe('track views', () => {
   it('the mainland edition shows communication in Chinese with its full deck and catalogue', () => {
-    const result = tracksForEdition(core, resolveEditionProfile(core), 'en');
+    const result = tracksForEdition(core, expectOk(resolveEditionProfile(core)), 'en');
     if (!result.ok) throw new Error(result.error);
     const [view] = result.value.tracks;
     expect(result.value.activeTrackId).toBe('communication');
@@ -29,22 +30,22 @@ describe('track views', () => {
   });
 
   it('a global edition without bundles cannot start', () => {
-    const result = tracksForEdition(core, resolveEditionProfile(core, 'zentrova-global'), 'en');
+    const result = tracksForEdition(core, expectOk(resolveEditionProfile(core, 'zentrova-global')), 'en');
     expect(result).toEqual({ ok: false, error: 'No canonical v3 tracks loaded in catalog.' });
   });
 
   it('errors are results, not exceptions', () => {
     expect(trackBundle(core, 'cooking')).toEqual({ ok: false, error: 'No built-in track bundle for "cooking".' });
-    expect(nodeCopy(core, 'communication', 'comm.none', 'en').title).toBe('comm.none');
+    expect(expectOk(nodeCopy(core, 'communication', 'comm.none', 'en')).title).toBe('comm.none');
   });
 });
 
 describe('copy and formatting', () => {
   it('copy with the mainland overlay; no language selector when locked', () => {
-    const profile = resolveEditionProfile(core);
-    expect(copyTable(core, 'en', profile.editionId).passBannerTitle).toBe('语帆 · 365 成长会员');
-    expect(copyTable(core, 'de').spectrumStops).toHaveLength(5);
-    expect(localeOptions(core, profile.localePolicy)).toEqual([]);
+    const profile = expectOk(resolveEditionProfile(core));
+    expect(expectOk(copyTable(core, 'en', profile.editionId)).passBannerTitle).toBe('语帆 · 365 成长会员');
+    expect(expectOk(copyTable(core, 'de')).spectrumStops).toHaveLength(5);
+    expect(localeOptions(core, profile.localePolicy)).toEqual({ ok: true, value: [] });
   });
 
   it('formats in the device time zone', () => {
@@ -54,7 +55,7 @@ describe('copy and formatting', () => {
     const expected =
       `${local.getFullYear()}-${pad(local.getMonth() + 1)}-${pad(local.getDate())} ` +
       `${pad(local.getHours())}:${pad(local.getMinutes())}`;
-    expect(formatDateTime(core, t)).toBe(expected);
-    expect(dateKey(core, undefined, t)).toBe(expected.slice(0, 10));
+    expect(formatDateTime(core, t)).toEqual({ ok: true, value: expected });
+    expect(dateKey(core, undefined, t)).toEqual({ ok: true, value: expected.slice(0, 10) });
   });
 });

@@ -1,9 +1,11 @@
 // Track bundles, per-locale track views and the camp catalogue, answered by
-// the core. The bundle is immutable, so it is fetched once per track and
-// attached to each view here instead of crossing the boundary again on every
-// locale change.
-import type { CoreResult, StudioCore } from './studioCore';
+// the core; every call answers a Result. The bundle is immutable, so it is
+// fetched once per track and attached to each view here instead of crossing
+// the boundary again on every locale change.
+import type { StudioCore } from './studioCore';
 import type { EditionProfile, Locale } from './editionProfile';
+import type { TrackViewAnswer } from './functions/track';
+import { mapResult, ok, type Result } from '../result';
 
 export type I18nMap<T> = Record<string, T>;
 
@@ -253,30 +255,28 @@ export interface NodeCopy {
   coachingTip: string | null;
 }
 
-type ViewWithoutBundle = Omit<TrackView, 'bundle'>;
-
 // One bundle per core and track id; bundles never change while the page runs.
 const bundleCache = new WeakMap<StudioCore, Map<string, TrackBundle>>();
 
 /** The normalised built-in bundle of a track (fetched once per core). */
-export function trackBundle(core: StudioCore, trackId: string): CoreResult<TrackBundle> {
+export function trackBundle(core: StudioCore, trackId: string): Result<TrackBundle> {
   let perCore = bundleCache.get(core);
   if (!perCore) bundleCache.set(core, (perCore = new Map()));
   const cached = perCore.get(trackId);
-  if (cached) return { ok: true, value: cached };
-  const result = core.call<TrackBundle>('trackBundle', { trackId });
+  if (cached) return ok(cached);
+  const result = core.call('trackBundle', { trackId });
   if (result.ok) perCore.set(trackId, result.value);
   return result;
 }
 
-function withBundle(core: StudioCore, view: ViewWithoutBundle): CoreResult<TrackView> {
+function withBundle(core: StudioCore, view: TrackViewAnswer): Result<TrackView> {
   const bundle = trackBundle(core, view.id);
-  return bundle.ok ? { ok: true, value: { ...view, bundle: bundle.value } } : bundle;
+  return mapResult(bundle, (value) => ({ ...view, bundle: value }));
 }
 
 /** The view of a built-in track in a locale. */
-export function buildTrackView(core: StudioCore, trackId: string, locale: string): CoreResult<TrackView> {
-  const view = core.call<ViewWithoutBundle>('buildTrackView', { trackId, locale, includeBundle: false });
+export function buildTrackView(core: StudioCore, trackId: string, locale: string): Result<TrackView> {
+  const view = core.call('buildTrackView', { trackId, locale, includeBundle: false });
   return view.ok ? withBundle(core, view.value) : view;
 }
 
@@ -289,13 +289,8 @@ export function tracksForEdition(
   profile: EditionProfile,
   locale: Locale | string,
   activeTrackId?: string,
-): CoreResult<EditionTracks> {
-  const answer = core.call<{ activeTrackId: string; tracks: ViewWithoutBundle[] }>('tracksForEdition', {
-    profile,
-    locale,
-    activeTrackId,
-    includeBundle: false,
-  });
+): Result<EditionTracks> {
+  const answer = core.call('tracksForEdition', { profile, locale, activeTrackId, includeBundle: false });
   if (!answer.ok) return answer;
   const tracks: TrackView[] = [];
   for (const view of answer.value.tracks) {
@@ -303,26 +298,26 @@ export function tracksForEdition(
     if (!full.ok) return full;
     tracks.push(full.value);
   }
-  return { ok: true, value: { activeTrackId: answer.value.activeTrackId, tracks } };
+  return ok({ activeTrackId: answer.value.activeTrackId, tracks });
 }
 
 export const buildCampCatalogue = (core: StudioCore, trackId: string, locale: string) =>
-  core.value<CampDefinition[]>('buildCampCatalogue', { trackId, locale });
+  core.call('buildCampCatalogue', { trackId, locale });
 
 export const nodeCopy = (core: StudioCore, trackId: string, nodeId: string, locale: string) =>
-  core.value<NodeCopy>('nodeCopy', { trackId, nodeId, locale });
+  core.call('nodeCopy', { trackId, nodeId, locale });
 
 export const brandScope = (core: StudioCore, primaryTrackId?: string, trackIds?: string[]) =>
-  core.value<{ scope: string; admittedTrackIds: string[] }>('brandScope', { primaryTrackId, trackIds });
+  core.call('brandScope', { primaryTrackId, trackIds });
 
-export const normalizeLocale = (core: StudioCore, tag: string) => core.value<Locale>('normalizeLocale', { tag });
+export const normalizeLocale = (core: StudioCore, tag: string) => core.call('normalizeLocale', { tag });
 
+/** The record of `i18n` for the locale through the shared fallback chain; null when it holds none. */
 export const localizedText = <T extends object>(
   core: StudioCore,
   i18n: I18nMap<T>,
   locale: string,
   fallbackLocale?: string,
-) => core.value<T | null>('localizedText', { i18n, locale, fallbackLocale });
+) => core.call('localizedText', { i18n, locale, fallbackLocale }) as Result<T | null>;
 
-export const trackBadge = (core: StudioCore, trackId: string) =>
-  core.value<{ accentHex: string; badgeSymbol: string }>('trackBadge', { trackId });
+export const trackBadge = (core: StudioCore, trackId: string) => core.call('trackBadge', { trackId });

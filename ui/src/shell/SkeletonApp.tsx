@@ -17,7 +17,10 @@ export function SkeletonApp() {
   useEffect(() => {
     let live = true;
     loadStudioCore()
-      .then((core) => live && setProfile({ state: 'ready', value: resolveEditionProfile(core) }))
+      .then((core) => {
+        const profile = resolveEditionProfile(core);
+        if (live) setProfile(profile.ok ? { state: 'ready', value: profile.value } : { state: 'failed', error: profile.error });
+      })
       .catch((error: unknown) => live && setProfile({ state: 'failed', error: String(error) }));
     loadPlatformInfo().then((info) => {
       if (!live) return;
