@@ -1,6 +1,7 @@
 #include "engine/learner_math.h"
 
 #include "api/clamp_and_trim.h"
+#include "engine/learner_params.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,12 +10,15 @@
 namespace studio::learner {
 namespace {
 
+using namespace params;
+
 constexpr double kPi = 3.14159265358979323846;
 
+// The share of evidence left after `to - from` ms: 2^(−days / half-life).
 double decay_factor(double from, double to, double half_life) {
   if (from <= 0 || to <= from) return 1;
   const double days = (to - from) / kDayMs;
-  return std::pow(2.0, -days / std::max(1.0, half_life));
+  return std::pow(2.0, -days / std::max(kMinHalfLifeDays, half_life));
 }
 
 template <class V>
@@ -28,17 +32,17 @@ const V* lookup(const std::vector<std::pair<std::string, V>>& table, std::string
 }  // namespace
 
 double half_life_days(std::string_view kind) {
-  if (kind == "exposure") return 180;
-  if (kind == "desire") return 60;
-  if (kind == "belief") return 120;
-  if (kind == "style") return 270;
-  return 90;  // confidence and any unknown kind
+  if (kind == "exposure") return kExposureHalfLifeDays;
+  if (kind == "desire") return kDesireHalfLifeDays;
+  if (kind == "belief") return kBeliefHalfLifeDays;
+  if (kind == "style") return kStyleHalfLifeDays;
+  return kConfidenceHalfLifeDays;  // confidence and any unknown kind
 }
 
 double modality_base_weight(std::string_view m) {
-  if (m == "pairwise_duel") return 1.05;
-  if (m == "spectrum_slider") return 1.15;
-  return 0.85;
+  if (m == "pairwise_duel") return kPairwiseDuelWeight;
+  if (m == "spectrum_slider") return kSpectrumSliderWeight;
+  return kBinarySwipeWeight;
 }
 
 bool is_explore_modality(std::string_view m) {
@@ -46,16 +50,16 @@ bool is_explore_modality(std::string_view m) {
 }
 
 double quiz_kind_weight(std::string_view k) {
-  if (k == "multi_choice") return 1.25;
-  if (k == "fill_in_blank") return 1.3;
-  return 1;
+  if (k == "multi_choice") return kMultiChoiceWeight;
+  if (k == "fill_in_blank") return kFillInBlankWeight;
+  return kSingleChoiceWeight;
 }
 
 double review_source_multiplier(std::string_view s) {
-  if (s == "micro_task") return 1.2;
-  if (s == "open_expression") return 1.3;
-  if (s == "camp_artifact") return 1.45;
-  return 1;
+  if (s == "micro_task") return kMicroTaskReviewWeight;
+  if (s == "open_expression") return kOpenExpressionReviewWeight;
+  if (s == "camp_artifact") return kCampArtifactReviewWeight;
+  return kQuizReviewWeight;
 }
 
 // --- slots -------------------------------------------------------------------
@@ -64,6 +68,21 @@ std::optional<double> slot_mean(const SignalSlot* slot) {
   if (slot == nullptr || !(slot->w > 0)) return std::nullopt;
   return clamp01(slot->s / slot->w);
 }
+
+namespace {
+
+// The slot cap: the weight g of an observation m is cut so that the mean t of
+// an established slot (weight w ≥ kEstablishedSlotWeight) moves by at most
+// kMaxMeanShift, i.e. g·|m − t| / (w + g) ≤ kMaxMeanShift.
+double capped_weight(double s, double w, double m, double g) {
+  if (w < kEstablishedSlotWeight) return g;
+  const double t = s / w;
+  const double d = std::fabs(m - t);
+  if (d > kMaxMeanShift && g * d / (w + g) > kMaxMeanShift) return kMaxMeanShift * w / (d - kMaxMeanShift);
+  return g;
+}
+
+}  // namespace
 
 SlotUpdate update_slot(const SignalSlot& slot, double value, double weight, double half_life, double now) {
   const double m = clamp01(value);
@@ -75,12 +94,7 @@ SlotUpdate update_slot(const SignalSlot& slot, double value, double weight, doub
     s *= f;
     w *= f;
   }
-  if (w >= 2.2) {
-    const double t = s / w;
-    const double d = std::fabs(m - t);
-    // One observation may move an established mean by at most 0.14.
-    if (d > 0.14 && g * d / (w + g) > 0.14) g = 0.14 * w / (d - 0.14);
-  }
+  g = capped_weight(s, w, m, g);
   return {{s + g * m, w + g, std::max(slot.updatedAt, now)}, g};
 }
 
@@ -89,17 +103,20 @@ SignalSlot remove_from_slot(const SignalSlot* slot, double value, double weight,
   if (slot == nullptr) return {};
   if (slot->w <= 0 || !(weight > 0)) return *slot;
   const double m = clamp01(value);
+  // Both the slot and the observation decay to the same instant before the
+  // observation is taken out.
   const double p = std::max({slot->updatedAt, applied_at, now});
   const double f_slot = decay_factor(slot->updatedAt, p, half_life);
   const double f_obs = decay_factor(applied_at, p, half_life);
   const double v = slot->w * f_slot - weight * f_obs;
-  if (v <= 1e-6) return {};
+  if (v <= kEmptySlotWeight) return {};
   return {std::clamp(slot->s * f_slot - weight * m * f_obs, 0.0, v), v, p};
 }
 
 SignalSlot override_slot(const SignalSlot& slot, double value, double now) {
   const double v = clamp01(value);
-  return {0.15 * slot.s + 3 * v, 0.15 * slot.w + 3, std::max(slot.updatedAt, now)};
+  return {kOverrideKeptShare * slot.s + kOverrideWeight * v, kOverrideKeptShare * slot.w + kOverrideWeight,
+          std::max(slot.updatedAt, now)};
 }
 
 double canonical_value(double u, double polarity) {
@@ -108,42 +125,68 @@ double canonical_value(double u, double polarity) {
 
 // --- explore-card signal weight ------------------------------------------------
 
+namespace {
+
+struct CountedDwell {
+  double ms = 0;         // the dwell that counts: active, within wall and cap
+  bool away = false;     // the answer came after an absence
+};
+
+// The active dwell without an idle tail, capped by the wall dwell and by
+// kDwellCapFactor × the card's reading time (350 + 45 · chars ms), within
+// [kMinDwellCapMs, kMaxDwellCapMs].
+CountedDwell counted_dwell(const SignalInput& in) {
+  double active = std::max(0.0, std::isfinite(in.activeDwellMs) ? in.activeDwellMs : 0);
+  const double wall = in.wallDwellMs ? std::max(active, *in.wallDwellMs) : active;
+  bool away = false;
+  if (in.idleTailExceeded15s) {
+    active = std::max(0.0, active - kIdleTailMs);
+    away = true;
+  } else if (wall - active >= kIdleTailMs) {
+    away = true;
+  }
+  const double chars = std::max(kMinCardChars, in.textChars.value_or(kDefaultCardChars));
+  const double cap =
+      std::clamp(kDwellCapFactor * (kReadingBaseMs + kReadingMsPerChar * chars), kMinDwellCapMs, kMaxDwellCapMs);
+  return {std::max(0.0, std::min({active, wall, cap, kMaxDwellCapMs})), away};
+}
+
+// Quick answers count less: floor + (1 − floor) ((c − kMinCountedDwellMs) /
+// (ramp end − kMinCountedDwellMs))² below the ramp's end, else 1.
+double speed_factor(double c, bool duel) {
+  const double end = duel ? kDuelSpeedRampEndMs : kSwipeSpeedRampEndMs;
+  const double floor = duel ? kDuelSpeedFloor : kSwipeSpeedFloor;
+  if (c >= end) return 1;
+  return floor + (1 - floor) * std::pow((c - kMinCountedDwellMs) / (end - kMinCountedDwellMs), 2);
+}
+
+// An answer right after an absence (within kPostAfkWindowMs) counts kAfkWeight.
+double afk_factor(const SignalInput& in, bool away) {
+  const double post_afk = in.postAfkMs.value_or(INFINITY);
+  return (in.afkCount + (away ? 1 : 0) >= 1 && post_afk < kPostAfkWindowMs) ? kAfkWeight : 1;
+}
+
+// Long same-side (or same-slot) runs count less: e^(−rate (run − 3)) from the
+// fourth answer on, faster for quick answers. Sliders have no sides.
+double run_factor(const SignalInput& in, double c, bool duel) {
+  if (in.modality == "spectrum_slider") return 1;
+  const double r = std::max(1.0, in.runLength);
+  if (r < kRunPenaltyStart) return 1;
+  const double fast_limit = duel ? kDuelFastAnswerMs : kSwipeFastAnswerMs;
+  const double rate = c < fast_limit ? kFastRunPenaltyRate : kSlowRunPenaltyRate;
+  return std::exp(-rate * (r - (kRunPenaltyStart - 1)));
+}
+
+}  // namespace
+
 double explore_signal_weight(const SignalInput& in) {
   if (!is_explore_modality(in.modality)) return 0;
   const bool duel = in.modality == "pairwise_duel";
-  double active = std::max(0.0, std::isfinite(in.activeDwellMs) ? in.activeDwellMs : 0);
-  const double wall = in.wallDwellMs ? std::max(active, *in.wallDwellMs) : active;
-  int derived_afk = 0;
-  if (in.idleTailExceeded15s) {
-    active = std::max(0.0, active - 15000);
-    derived_afk = 1;
-  } else if (wall - active >= 15000) {
-    derived_afk = 1;
-  }
-  const double chars = std::max(8.0, in.textChars.value_or(28));
-  const double cap = std::clamp(3.5 * (350 + 45 * chars), 4000.0, 25000.0);
-  const double c = std::max(0.0, std::min({active, wall, cap, 25000.0}));
-  if (c < 450) return 0;
-
-  double speed = 1;
-  if (duel && c < 1450) {
-    speed = 0.12 + 0.88 * std::pow((c - 450) / 1000, 2);
-  } else if (!duel && c < 1100) {
-    speed = 0.15 + 0.85 * std::pow((c - 450) / 650, 2);
-  }
-  const double post_afk = in.postAfkMs.value_or(INFINITY);
-  const double afk = (in.afkCount + derived_afk >= 1 && post_afk < 800) ? 0.1 : 1;
-  double run = 1;
-  if (in.modality != "spectrum_slider") {
-    const double r = std::max(1.0, in.runLength);
-    if (r >= 4) {
-      const double x = c < (duel ? 1200 : 1100) ? 0.55 : 0.2;
-      run = std::exp(-x * (r - 3));
-    }
-  }
-  return modality_base_weight(in.modality) * speed * run * afk;
+  const CountedDwell dwell = counted_dwell(in);
+  if (dwell.ms < kMinCountedDwellMs) return 0;
+  return modality_base_weight(in.modality) * speed_factor(dwell.ms, duel) * run_factor(in, dwell.ms, duel) *
+         afk_factor(in, dwell.away);
 }
-
 size_t utf16_length(std::string_view s) {
   size_t units = 0;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -271,20 +314,102 @@ AnswerScore score_answer(std::string_view kind, const ScoringSpec& spec,
   const double* credit = lookup(spec.credits, first);
   out.score = clamp01(credit != nullptr ? *credit : 0);
   if (auto tag = trap_of(first)) out.trapTags.push_back(*tag);
-  if (out.score >= 0.99) out.hitOptionIds.push_back(first);
+  if (out.score >= kHitCredit) out.hitOptionIds.push_back(first);
   return out;
 }
 
-double irt_scale() { return 1 / std::sqrt(1 + 3 * 0.2 * 0.2 / (kPi * kPi)); }
+// --- the ability estimate ------------------------------------------------------------
 
-double judgment_of(double mu) { return 1 / (1 + std::exp(-0.85 * mu)); }
+double irt_scale() { return 1 / std::sqrt(1 + 3 * kItemSpread * kItemSpread / (kPi * kPi)); }
+
+double judgment_of(double mu) { return 1 / (1 + std::exp(-kJudgmentSlope * mu)); }
 
 namespace {
 
+// The item's discrimination a: missing or zero is kDefaultDiscrimination,
+// then clamped to [kMinDiscrimination, kMaxDiscrimination].
 double item_discrimination(const AbilityItem& item) {
   double a = item.discriminationIrtA.value_or(0);
-  if (a == 0) a = 1.25;
-  return std::clamp(a, 0.8, 1.8);
+  if (a == 0) a = kDefaultDiscrimination;
+  return std::clamp(a, kMinDiscrimination, kMaxDiscrimination);
+}
+
+// Recent surprises that agree in direction (consistency = |Σ w·δ| / Σ w·|δ|)
+// and are large (size = Σ w·|δ| / Σ w) widen the prior spread:
+// m' = min(kMaxWidenedSpread, √(m² + 0.7 size²)).
+double widened_by_surprises(double m, const std::vector<Surprise>& surprises) {
+  if (surprises.size() < kMinSurprisesToWiden) return m;
+  double q = 0, l = 0, mm = 0;
+  for (const auto& s : surprises) {
+    q += s.w;
+    l += s.w * s.delta;
+    mm += s.w * std::fabs(s.delta);
+  }
+  const double consistency = mm <= 1e-6 ? 0 : std::fabs(l) / mm;
+  const double size = q <= 1e-6 ? 0 : mm / q;
+  if (consistency >= kWidenMinConsistency && size >= kWidenMinSize && q >= kWidenMinWeight) {
+    return std::min(kMaxWidenedSpread, std::sqrt(m * m + kWidenFactor * size * size));
+  }
+  return m;
+}
+
+// The prior spread m = √(φ² + σ²): at least kRetestMinSpread for a camp
+// retest, kRecalibrationMinSpread for a recalibration, else widened by a run
+// of surprises.
+double prior_spread(const NodeState& node, std::string_view scene) {
+  const double m = std::sqrt(node.phi * node.phi + node.sigma * node.sigma);
+  if (scene == "camp_retest") return std::max(m, kRetestMinSpread);
+  if (scene == "recalibration") return std::max(m, kRecalibrationMinSpread);
+  return widened_by_surprises(m, node.recentSurprises);
+}
+
+// What the answers say about μ: the Fisher information Σ w·k·a²·p(1 − p) and
+// the gradient Σ w·k·a·(score − p) of the logistic model
+// p = 1 / (1 + e^(−a (μ − b))), with a scaled by irt_scale(), k the question
+// kind weight and w the item weight ("weight or 1": missing or zero is 1, a
+// negative one 0). Each answer leaves a surprise (score − p).
+struct Evidence {
+  double information = 0;
+  double gradient = 0;
+  double score_sum = 0;
+  std::vector<Surprise> surprises;
+};
+
+Evidence weigh_answers(double mu, const std::vector<AbilityItem>& items) {
+  const double h = irt_scale();
+  Evidence out;
+  for (const auto& item : items) {
+    const double score = clamp01(item.score);
+    out.score_sum += score;
+    const double a = item_discrimination(item) * h;
+    const double b = item.difficultyIrtB.value_or(0);
+    const double p = 1 / (1 + std::exp(-a * (mu - b)));
+    const double given = item.weight && *item.weight != 0 ? *item.weight : 1;
+    const double w = std::max(0.0, given);
+    out.surprises.push_back({given, score - p, p});
+    if (!(w > 0)) continue;
+    const double k = quiz_kind_weight(item.questionKind);
+    out.information += w * k * a * a * p * (1 - p);
+    out.gradient += w * k * a * (score - p);
+  }
+  return out;
+}
+
+// The largest move of μ a single everyday answer may make:
+// clamp(kStepScale · m^kStepExponent, kMinStep, kMaxStep).
+double step_limit(double m) { return std::clamp(kStepScale * std::pow(m, kStepExponent), kMinStep, kMaxStep); }
+
+// The review grade of a check from its mean score.
+int review_grade(double mean_score) {
+  return mean_score >= kEasyMeanScore ? 4 : mean_score >= kGoodMeanScore ? 3 : mean_score >= kHardMeanScore ? 2 : 1;
+}
+
+void keep_recent_surprises(NodeState& node, const std::vector<Surprise>& fresh) {
+  for (const auto& s : fresh) node.recentSurprises.push_back(s);
+  if (node.recentSurprises.size() > kRecentSurpriseLimit) {
+    node.recentSurprises.erase(node.recentSurprises.begin(),
+                               node.recentSurprises.end() - static_cast<long>(kRecentSurpriseLimit));
+  }
 }
 
 }  // namespace
@@ -297,64 +422,27 @@ void update_ability(NodeState& node, const std::vector<AbilityItem>& items, std:
   }
   const bool retest = scene == "camp_retest";
   const bool recalibration = scene == "recalibration";
+  // Several answers, a diagnostic, a retest or a recalibration may move μ freely.
   const bool unclamped = items.size() > 1 || scene == "diagnostic" || recalibration || retest;
 
-  double m = std::sqrt(node.phi * node.phi + node.sigma * node.sigma);
-  if (retest) {
-    m = std::max(m, 1.25);
-  } else if (recalibration) {
-    m = std::max(m, 0.85);
-  } else if (node.recentSurprises.size() >= 2) {
-    double q = 0, l = 0, mm = 0;
-    for (const auto& s : node.recentSurprises) {
-      q += s.w;
-      l += s.w * s.delta;
-      mm += s.w * std::fabs(s.delta);
-    }
-    const double consistency = mm <= 1e-6 ? 0 : std::fabs(l) / mm;
-    const double size = q <= 1e-6 ? 0 : mm / q;
-    // A run of same-direction surprises widens the prior so the estimate can catch up.
-    if (consistency >= 0.85 && size >= 0.55 && q >= 1.8) m = std::min(1.35, std::sqrt(m * m + 0.7 * size * size));
-  }
+  // One Newton step from the prior: φ' = 1 / √(1/m² + information), μ' = μ + φ'² · gradient.
+  const double m = prior_spread(node, scene);
+  const Evidence evidence = weigh_answers(node.mu, items);
+  const double phi_next = 1 / std::sqrt(1 / (m * m) + std::max(evidence.information, kMinInformation));
+  double step = phi_next * phi_next * evidence.gradient;
+  if (!unclamped) step = std::clamp(step, -step_limit(m), step_limit(m));
 
-  const double h = irt_scale();
-  double information = 0, gradient = 0, score_sum = 0;
-  std::vector<Surprise> surprises;
-  for (const auto& item : items) {
-    const double score = clamp01(item.score);
-    score_sum += score;
-    const double a = item_discrimination(item) * h;
-    const double b = item.difficultyIrtB.value_or(0);
-    const double p = 1 / (1 + std::exp(-a * (node.mu - b)));
-    // "weight or 1": a missing or zero weight counts as 1, a negative one as 0.
-    const double given = item.weight && *item.weight != 0 ? *item.weight : 1;
-    const double w = std::max(0.0, given);
-    surprises.push_back({given, score - p, p});
-    if (!(w > 0)) continue;
-    const double k = quiz_kind_weight(item.questionKind);
-    information += w * k * a * a * p * (1 - p);
-    gradient += w * k * a * (score - p);
-  }
-  const double phi_next = 1 / std::sqrt(1 / (m * m) + std::max(information, 1e-9));
-  double step = phi_next * phi_next * gradient;
-  if (!unclamped) {
-    const double limit = std::clamp(0.45 * std::pow(m, 1.5), 0.14, 0.55);
-    step = std::clamp(step, -limit, limit);
-  }
   node.mu += step;
   node.phi = phi_next;
   node.quizCount += static_cast<long long>(items.size());
   node.judgmentScore = node.quizCount > 0 ? std::optional<double>(judgment_of(node.mu)) : std::nullopt;
-  if (!node.baselineJudgmentScore && node.quizCount >= 3 && phi_next <= 0.85) {
+  if (!node.baselineJudgmentScore && node.quizCount >= kBaselineMinAnswers && phi_next <= kBaselineMaxSpread) {
     node.baselineJudgmentScore = node.judgmentScore;
   }
-  for (auto& s : surprises) node.recentSurprises.push_back(s);
-  if (node.recentSurprises.size() > 3) {
-    node.recentSurprises.erase(node.recentSurprises.begin(), node.recentSurprises.end() - 3);
-  }
-  const double mean = score_sum / static_cast<double>(items.size());
-  const int grade = mean >= 0.9 ? 4 : mean >= 0.7 ? 3 : mean >= 0.45 ? 2 : 1;
-  node.fsrs = schedule_review(node.fsrs, grade, "quiz", now);
+  keep_recent_surprises(node, evidence.surprises);
+
+  const double mean = evidence.score_sum / static_cast<double>(items.size());
+  node.fsrs = schedule_review(node.fsrs, review_grade(mean), "quiz", now);
   if (retest) {
     node.fsrs.anchorReviewAt = now;
     node.lastInterventionAt = now;
@@ -369,36 +457,63 @@ void update_ability(NodeState& node, const std::vector<AbilityItem>& items, std:
 double retrievability(double t, double s) {
   if (s <= 0) return 0;
   if (t <= 0) return 1;
-  return std::pow(1 + (19.0 / 81.0) * t / s, -0.5);
+  return std::pow(1 + kForgettingFactor * t / s, kForgettingDecay);
 }
+
+namespace {
+
+// A first review (or one of a state without stability): s = kFirstStabilityDays[g] × weight,
+// d = clamp(6 − 0.8 (g − 3), 1, 10).
+FsrsState first_review(const FsrsState& state, int g, double weight, double now) {
+  FsrsState next = state;
+  next.s = kFirstStabilityDays[g - 1] * weight;
+  next.d = std::clamp(kInitialDifficulty - kInitialDifficultyPerGrade * (g - 3), kMinDifficulty, kMaxDifficulty);
+  next.lastReviewAt = now;
+  next.anchorReviewAt = state.anchorReviewAt ? *state.anchorReviewAt : now;
+  return next;
+}
+
+// Difficulty after a review, reverting toward the mean:
+// d' = clamp(0.15 · 5 + 0.85 (d − 0.65 (g − 3)), 1, 10).
+double next_difficulty(double d, int g) {
+  return std::clamp(
+      kMeanReversionWeight * kMeanDifficulty + (1 - kMeanReversionWeight) * (d - kDifficultyPerGrade * (g - 3)),
+      kMinDifficulty, kMaxDifficulty);
+}
+
+// Stability after a lapse (grade 1):
+// s' = max(1.5, 0.45 d^−0.3 ((s + 1)^0.55 − 1) e^(0.8 (1 − r))).
+double next_lapse_stability(double d, double s, double r) {
+  return std::max(kMinLapseStabilityDays, kLapseScale * std::pow(d, kLapseDifficultyExponent) *
+                                              (std::pow(s + 1, kLapseStabilityExponent) - 1) *
+                                              std::exp(kLapseRetrievabilityRate * (1 - r)));
+}
+
+// Stability after a recall (grades 2–4):
+// s' = min(365, s · max(1.05, 1 + 1.35 (11 − d) max(1, s)^−0.22 (e^(0.95 (1 − r)) − 1 + 0.22) · bonus · weight)),
+// bonus 0.68 for Hard, 1.28 for Easy, else 1.
+double next_recall_stability(double d, double s, double r, int g, double weight) {
+  const double bonus = g == 4 ? kEasyRecallBonus : g == 2 ? kHardRecallBonus : 1;
+  const double growth = 1 + kRecallScale * (kRecallDifficultyCeiling - d) *
+                                std::pow(std::max(1.0, s), kRecallStabilityExponent) *
+                                (std::exp(kRecallRetrievabilityRate * (1 - r)) - 1 + kRecallOffset) * bonus *
+                                weight;
+  return std::min(kMaxStabilityDays, s * std::max(kMinStabilityGrowth, growth));
+}
+
+}  // namespace
 
 FsrsState schedule_review(const FsrsState& state, int grade, std::string_view source, double now) {
   const int g = std::clamp(grade, 1, 4);
-  const double mult = review_source_multiplier(source);
-  const double anchor = state.anchorReviewAt ? *state.anchorReviewAt
-                        : state.lastReviewAt ? *state.lastReviewAt
-                                             : now;
+  const double weight = review_source_multiplier(source);
+  if (state.s <= 0 || !state.lastReviewAt) return first_review(state, g, weight, now);
+
+  const double anchor = state.anchorReviewAt ? *state.anchorReviewAt : *state.lastReviewAt;
+  const double elapsed_days = now > *state.lastReviewAt ? (now - *state.lastReviewAt) / kDayMs : 0;
+  const double r = retrievability(elapsed_days, state.s);
+  const double d = next_difficulty(state.d, g);
   FsrsState next = state;
-  if (state.s <= 0 || !state.lastReviewAt) {
-    static constexpr double kFirst[] = {1.5, 2.5, 5, 8.5};
-    next.s = kFirst[g - 1] * mult;
-    next.d = std::clamp(6 - 0.8 * (g - 3), 1.0, 10.0);
-    next.lastReviewAt = now;
-    next.anchorReviewAt = state.anchorReviewAt ? *state.anchorReviewAt : now;
-    return next;
-  }
-  const double t = now > *state.lastReviewAt ? (now - *state.lastReviewAt) / kDayMs : 0;
-  const double r = retrievability(t, state.s);
-  const double d = std::clamp(0.15 * 5 + 0.85 * (state.d - 0.65 * (g - 3)), 1.0, 10.0);
-  if (g == 1) {
-    next.s = std::max(1.5, 0.45 * std::pow(d, -0.3) * (std::pow(state.s + 1, 0.55) - 1) *
-                               std::exp(0.8 * (1 - r)));
-  } else {
-    const double bonus = g == 4 ? 1.28 : g == 2 ? 0.68 : 1;
-    const double v = 1 + 1.35 * (11 - d) * std::pow(std::max(1.0, state.s), -0.22) *
-                             (std::exp(0.95 * (1 - r)) - 1 + 0.22) * bonus * mult;
-    next.s = std::min(365.0, state.s * std::max(1.05, v));
-  }
+  next.s = g == 1 ? next_lapse_stability(d, state.s, r) : next_recall_stability(d, state.s, r, g, weight);
   next.d = d;
   next.lastReviewAt = now;
   next.anchorReviewAt = anchor;
@@ -409,25 +524,27 @@ FsrsState schedule_review(const FsrsState& state, int grade, std::string_view so
 
 double role_weight(std::string_view scope, const PersonKernel* kernel) {
   if (scope.empty() || scope == "universal" || scope == "workplace") return 1;
-  if (kernel == nullptr) return 0.85;
+  if (kernel == nullptr) return kNoKernelRoleWeight;
   auto has = [&](const std::vector<std::string>& list) {
     return std::find(list.begin(), list.end(), scope) != list.end();
   };
-  if (has(kernel->mutedRoles)) return 0;
-  if (has(kernel->activeRoles)) return 1.18;
-  return kernel->rolesConfirmed ? 0.15 : 0.65;
+  if (has(kernel->mutedRoles)) return kMutedRoleWeight;
+  if (has(kernel->activeRoles)) return kActiveRoleWeight;
+  return kernel->rolesConfirmed ? kUnchosenRoleWeightConfirmed : kUnchosenRoleWeight;
 }
 
 double feedback_multiplier(const NegativeFeedbackState* nf, double now) {
   if (nf == nullptr || nf->status == "normal" || nf->lastTriggeredAt <= 0) return 1;
   const double d = std::max(0.0, (now - nf->lastTriggeredAt) / kDayMs);
-  if (nf->status == "cooldown_soft") return 1 - 0.88 * std::exp(-d / 30.3);
+  if (nf->status == "cooldown_soft") return 1 - kCooldownDepth * std::exp(-d / kCooldownDays);
   if (nf->status == "suppressed_hard") {
-    if (d < 90) return 0;
-    if (d <= 140) return 0.25 * (d - 90) / 50;
-    return 0.25;
+    if (d < kSuppressedSilentDays) return 0;
+    if (d <= kSuppressedRampEndDays) {
+      return kSuppressedWeight * (d - kSuppressedSilentDays) / (kSuppressedRampEndDays - kSuppressedSilentDays);
+    }
+    return kSuppressedWeight;
   }
-  return 0.25;
+  return kSuppressedWeight;
 }
 
 }  // namespace studio::learner

@@ -1,8 +1,10 @@
 // The learner model's arithmetic: decaying signal slots, the explore-card
 // signal weight, quiz scoring, the ability update and the review schedule.
-// Every function is pure; times are epoch milliseconds.
+// Every function is pure; times are epoch milliseconds. The constants are in
+// engine/learner_params.h.
 #pragma once
 
+#include "engine/learner_params.h"
 #include "engine/learner_records.h"
 
 #include <optional>
@@ -12,9 +14,9 @@
 
 namespace studio::learner {
 
-inline constexpr double kDayMs = 86400000.0;
-inline constexpr double kUndoWindowMs = 300000.0;
-inline constexpr size_t kUndoStackLimit = 20;
+using params::kDayMs;
+using params::kUndoStackLimit;
+using params::kUndoWindowMs;
 
 double half_life_days(std::string_view slot_kind);
 double modality_base_weight(std::string_view modality);

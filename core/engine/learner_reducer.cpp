@@ -17,7 +17,7 @@ void remove_all(std::vector<std::string>& list, std::string_view id) {
   list.erase(std::remove(list.begin(), list.end(), id), list.end());
 }
 
-bool slot_is_empty(const SignalSlot& s) { return s.w <= 1e-6; }
+bool slot_is_empty(const SignalSlot& s) { return s.w <= params::kEmptySlotWeight; }
 
 void push_undo(TrackState& t, UndoEntry entry) {
   t.undoStack.push_back(std::move(entry));
@@ -33,6 +33,125 @@ void prune_operation(TrackState& t, const std::string& operation_id) {
 
 // --- explore_card ------------------------------------------------------------
 
+// The state an answer may change, kept so that undo can put it back.
+UndoEntry undo_entry_before(const TrackState& t, const CatalogCard& card, bool style_card,
+                            const std::string& operation_id, double now) {
+  UndoEntry entry;
+  entry.operationId = operation_id;
+  entry.cardId = card.id;
+  entry.nodeId = card.nodeId;
+  entry.styleDimensionId = card.styleDimensionId;
+  if (const NodeState* prev = t.nodeStates.find(card.nodeId)) entry.prevNodeState = *prev;
+  if (style_card) {
+    if (const SignalSlot* prev = t.styleStates.find(*card.styleDimensionId)) entry.prevStyleSlot = *prev;
+  }
+  entry.prevLastBinarySide = t.lastBinarySide;
+  entry.prevSameSideRunLength = t.sameSideRunLength;
+  entry.prevFastSameSideRunLength = t.fastSameSideRunLength;
+  entry.prevLastDuelSlot = t.lastDuelSlot;
+  entry.prevDuelSameSlotRunLength = t.duelSameSlotRunLength;
+  entry.createdAtMs = now;
+  return entry;
+}
+
+// The side a swipe went to; a run grows on the same side, and its fast part
+// while answers stay quicker than kSwipeFastAnswerMs. Answers the run length.
+double track_swipe_run(TrackState& t, double u, double dwell) {
+  const std::string side = u < 0.5 ? "left" : "right";
+  const bool fast = dwell < params::kSwipeFastAnswerMs;
+  if (t.lastBinarySide == side) {
+    t.sameSideRunLength += 1;
+    t.fastSameSideRunLength = fast ? t.fastSameSideRunLength + 1 : 0;
+  } else {
+    t.lastBinarySide = side;
+    t.sameSideRunLength = 1;
+    t.fastSameSideRunLength = fast ? 1 : 0;
+  }
+  t.lastDuelSlot.reset();
+  t.duelSameSlotRunLength = 0;
+  return static_cast<double>(t.sameSideRunLength);
+}
+
+// The slot (top or bottom) a duel answer chose, as presented or else as the
+// guest orientation shows it; a run grows while quick answers pick the same
+// slot. Answers the run length.
+double track_duel_run(TrackState& t, const Json& ev, const std::string& card_id, double u, double dwell) {
+  t.lastBinarySide.reset();
+  t.sameSideRunLength = 1;
+  t.fastSameSideRunLength = 0;
+  std::string slot = string_or(ev, "duelPresentedSlot");
+  if (slot != "top" && slot != "bottom") {
+    const bool chose_a = u < 0.5;
+    const bool flipped = duel_flipped("guest", card_id);
+    slot = (chose_a != flipped) ? "top" : "bottom";
+  }
+  if (dwell < params::kDuelFastAnswerMs && t.lastDuelSlot == slot) {
+    t.duelSameSlotRunLength += 1;
+  } else {
+    t.lastDuelSlot = slot;
+    t.duelSameSlotRunLength = 1;
+  }
+  return static_cast<double>(t.duelSameSlotRunLength);
+}
+
+// A slider has no sides: every run tracker starts over.
+void reset_runs(TrackState& t) {
+  t.lastBinarySide.reset();
+  t.sameSideRunLength = 1;
+  t.fastSameSideRunLength = 0;
+  t.lastDuelSlot.reset();
+  t.duelSameSlotRunLength = 0;
+}
+
+SignalInput signal_input(const Json& ev, const CatalogCard& card, double dwell, double run_length) {
+  SignalInput input;
+  input.modality = card.modality;
+  input.activeDwellMs = dwell;
+  input.wallDwellMs = optional_number(ev, "wallDwellMs");
+  input.idleTailExceeded15s = bool_or(ev, "idleTailExceeded15s", false);
+  input.afkCount = std::max(0.0, number_or(ev, "afkCount", 0));
+  input.postAfkMs = optional_number(ev, "postAfkMs");
+  input.runLength = run_length;
+  input.textChars = card.textChars;
+  return input;
+}
+
+// What a card says about a belief tag: a duel names the tag of the chosen
+// option (value 1); a belief card its own tag with the answer's value.
+std::optional<BeliefObservation> belief_observation(const CatalogCard& card, bool duel, double u, double v) {
+  if (duel && (card.optionABeliefTag || card.optionBBeliefTag)) {
+    const auto& tag = u < 0.5 ? card.optionABeliefTag : card.optionBBeliefTag;
+    if (tag) return BeliefObservation{*tag, 1};
+    return std::nullopt;
+  }
+  if (card.signalType == "belief" && card.beliefTag) return BeliefObservation{*card.beliefTag, v};
+  return std::nullopt;
+}
+
+// Adds the answer to the node's slot and belief-tag statistics; the tag of a
+// strong observation (or else the dominant one) becomes the active belief.
+void apply_to_node(TrackState& t, const CatalogCard& card, bool duel, double u, double v, double weight,
+                   double now, CardContribution& contribution) {
+  NodeState& node = t.node(card.nodeId);
+  if (SignalSlot* slot = node.slot(card.signalType)) {
+    auto updated = update_slot(*slot, v, weight, half_life_days(card.signalType), now);
+    *slot = updated.slot;
+    contribution.appliedNodeWeight = updated.appliedWeight;
+  }
+  std::optional<BeliefObservation> obs = belief_observation(card, duel, u, v);
+  if (!obs) return;
+  SignalSlot& tag_slot = node.beliefTagStats.get_or_insert(obs->tag);
+  auto updated = update_slot(tag_slot, obs->value, weight, half_life_days("belief"), now);
+  tag_slot = updated.slot;
+  contribution.appliedBeliefWeight = updated.appliedWeight;
+  if (obs->value >= 0.5) {
+    node.activeBeliefTag = obs->tag;
+  } else if (auto dominant = dominant_belief_tag(node)) {
+    node.activeBeliefTag = dominant;
+  }
+  contribution.beliefObs = obs;
+}
+
 void apply_explore_card(const LearnerCatalog& catalog, TrackState& t, const Json& ev,
                         const std::string& operation_id, double now) {
   const std::string card_id = string_or(ev, "cardId");
@@ -42,83 +161,26 @@ void apply_explore_card(const LearnerCatalog& catalog, TrackState& t, const Json
   const bool binary = card->modality == "binary_swipe";
   const bool style_card = card->signalType == "style" && card->styleDimensionId.has_value();
 
-  // The state before the answer, for undo.
-  UndoEntry entry;
-  entry.operationId = operation_id;
-  entry.cardId = card_id;
-  entry.nodeId = card->nodeId;
-  entry.styleDimensionId = card->styleDimensionId;
-  if (const NodeState* prev = t.nodeStates.find(card->nodeId)) entry.prevNodeState = *prev;
-  if (style_card) {
-    if (const SignalSlot* prev = t.styleStates.find(*card->styleDimensionId)) entry.prevStyleSlot = *prev;
-  }
-  entry.prevLastBinarySide = t.lastBinarySide;
-  entry.prevSameSideRunLength = t.sameSideRunLength;
-  entry.prevFastSameSideRunLength = t.fastSameSideRunLength;
-  entry.prevLastDuelSlot = t.lastDuelSlot;
-  entry.prevDuelSameSlotRunLength = t.duelSameSlotRunLength;
-  entry.createdAtMs = now;
-
+  UndoEntry entry = undo_entry_before(t, *card, style_card, operation_id, now);
   // A re-answered card replaces its earlier contribution.
   if (t.activeCardContributions.contains(card_id)) {
     remove_card_contribution(t, card_id, now, /*decrement_act_count=*/true, /*prune_ledger=*/false);
   }
 
   const double u = clamp01(number_or(ev, "rawInputU", 0.5));
-  const double dwell = number_or(ev, "activeDwellMs", duel ? 1500 : 1200);
-
+  const double dwell =
+      number_or(ev, "activeDwellMs", duel ? params::kDefaultDuelDwellMs : params::kDefaultSwipeDwellMs);
   double run_length = 1;
   if (binary) {
-    const std::string side = u < 0.5 ? "left" : "right";
-    if (t.lastBinarySide == side) {
-      t.sameSideRunLength += 1;
-      t.fastSameSideRunLength = dwell < 1100 ? t.fastSameSideRunLength + 1 : 0;
-    } else {
-      t.lastBinarySide = side;
-      t.sameSideRunLength = 1;
-      t.fastSameSideRunLength = dwell < 1100 ? 1 : 0;
-    }
-    t.lastDuelSlot.reset();
-    t.duelSameSlotRunLength = 0;
-    run_length = static_cast<double>(t.sameSideRunLength);
+    run_length = track_swipe_run(t, u, dwell);
   } else if (duel) {
-    t.lastBinarySide.reset();
-    t.sameSideRunLength = 1;
-    t.fastSameSideRunLength = 0;
-    std::string slot = string_or(ev, "duelPresentedSlot");
-    if (slot != "top" && slot != "bottom") {
-      const bool chose_a = u < 0.5;
-      const bool flipped = duel_flipped("guest", card_id);
-      slot = (chose_a != flipped) ? "top" : "bottom";
-    }
-    if (dwell < 1200 && t.lastDuelSlot == slot) {
-      t.duelSameSlotRunLength += 1;
-    } else {
-      t.lastDuelSlot = slot;
-      t.duelSameSlotRunLength = 1;
-    }
-    run_length = static_cast<double>(t.duelSameSlotRunLength);
+    run_length = track_duel_run(t, ev, card_id, u, dwell);
   } else {
-    t.lastBinarySide.reset();
-    t.sameSideRunLength = 1;
-    t.fastSameSideRunLength = 0;
-    t.lastDuelSlot.reset();
-    t.duelSameSlotRunLength = 0;
+    reset_runs(t);
   }
   if (auto explicit_run = optional_number(ev, "sameSideRunLength")) run_length = *explicit_run;
-
   add_once(t.seenCardIds, card_id);
-
-  SignalInput input;
-  input.modality = card->modality;
-  input.activeDwellMs = dwell;
-  input.wallDwellMs = optional_number(ev, "wallDwellMs");
-  input.idleTailExceeded15s = bool_or(ev, "idleTailExceeded15s", false);
-  input.afkCount = std::max(0.0, number_or(ev, "afkCount", 0));
-  input.postAfkMs = optional_number(ev, "postAfkMs");
-  input.runLength = run_length;
-  input.textChars = card->textChars;
-  const double weight = explore_signal_weight(input);
+  const double weight = explore_signal_weight(signal_input(ev, *card, dwell, run_length));
 
   CardContribution contribution;
   contribution.operationId = operation_id;
@@ -128,6 +190,7 @@ void apply_explore_card(const LearnerCatalog& catalog, TrackState& t, const Json
   contribution.styleDimensionId = card->styleDimensionId;
   contribution.appliedAtMs = now;
 
+  // An answer without weight still counts for the act and can be undone.
   if (!(weight > 0)) {
     contribution.wasZeroWeight = true;
     t.activeCardContributions.set(card_id, std::move(contribution));
@@ -140,33 +203,7 @@ void apply_explore_card(const LearnerCatalog& catalog, TrackState& t, const Json
 
   const double v = canonical_value(u, card->polarity);
   contribution.canonicalValue = v;
-  if (!card->nodeId.empty()) {
-    NodeState& node = t.node(card->nodeId);
-    if (SignalSlot* slot = node.slot(card->signalType)) {
-      auto updated = update_slot(*slot, v, weight, half_life_days(card->signalType), now);
-      *slot = updated.slot;
-      contribution.appliedNodeWeight = updated.appliedWeight;
-    }
-    std::optional<BeliefObservation> obs;
-    if (duel && (card->optionABeliefTag || card->optionBBeliefTag)) {
-      const auto& tag = u < 0.5 ? card->optionABeliefTag : card->optionBBeliefTag;
-      if (tag) obs = BeliefObservation{*tag, 1};
-    } else if (card->signalType == "belief" && card->beliefTag) {
-      obs = BeliefObservation{*card->beliefTag, v};
-    }
-    if (obs) {
-      SignalSlot& tag_slot = node.beliefTagStats.get_or_insert(obs->tag);
-      auto updated = update_slot(tag_slot, obs->value, weight, half_life_days("belief"), now);
-      tag_slot = updated.slot;
-      contribution.appliedBeliefWeight = updated.appliedWeight;
-      if (obs->value >= 0.5) {
-        node.activeBeliefTag = obs->tag;
-      } else if (auto dominant = dominant_belief_tag(node)) {
-        node.activeBeliefTag = dominant;
-      }
-      contribution.beliefObs = obs;
-    }
-  }
+  if (!card->nodeId.empty()) apply_to_node(t, *card, duel, u, v, weight, now, contribution);
   if (style_card) {
     SignalSlot& style = t.styleStates.get_or_insert(*card->styleDimensionId);
     auto updated = update_slot(style, v, weight, half_life_days("style"), now);
@@ -199,13 +236,13 @@ void apply_negative_feedback(TrackState& t, const Json& ev, double now) {
       remove_card_contribution(t, card_id, now, false, false);
       add_once(t.blockedCardIds, card_id);
     }
-    t.dislikedProgramUntil.set(target, now + 30 * kDayMs);
+    t.dislikedProgramUntil.set(target, now + params::kDislikeHiddenDays * kDayMs);
     return;
   }
   const std::string node_id = string_or(ev, "nodeId");
   if (action == "SHOW_LESS_TOPIC" && !node_id.empty()) {
     NegativeFeedbackState& nf = t.node(node_id).negativeFeedback;
-    const bool recent = nf.lastTriggeredAt > 0 && now - nf.lastTriggeredAt <= 30 * kDayMs;
+    const bool recent = nf.lastTriggeredAt > 0 && now - nf.lastTriggeredAt <= params::kShowLessRepeatDays * kDayMs;
     nf.showLessCount += 1;
     nf.status = (recent || nf.showLessCount >= 2) ? "suppressed_hard" : "cooldown_soft";
     nf.lastTriggeredAt = now;
@@ -371,7 +408,7 @@ void remove_card_contribution(TrackState& t, std::string_view card_id, double no
         if (SignalSlot* tag_slot = node->beliefTagStats.find(c->beliefObs->tag)) {
           SignalSlot next = remove_from_slot(tag_slot, c->beliefObs->value, c->appliedBeliefWeight,
                                              c->appliedAtMs, half_life_days("belief"), now);
-          if (next.w <= 1e-6) {
+          if (next.w <= params::kEmptySlotWeight) {
             node->beliefTagStats.erase(c->beliefObs->tag);
           } else {
             *tag_slot = next;
@@ -386,7 +423,7 @@ void remove_card_contribution(TrackState& t, std::string_view card_id, double no
         SignalSlot next = remove_from_slot(style, c->canonicalValue, c->appliedStyleWeight, c->appliedAtMs,
                                            half_life_days("style"), now);
         // A dimension left without evidence disappears, as if never answered.
-        if (next.w <= 1e-6) {
+        if (next.w <= params::kEmptySlotWeight) {
           t.styleStates.erase(*c->styleDimensionId);
         } else {
           *style = next;
