@@ -26,6 +26,14 @@ struct Error {
 };
 
 template <class T>
+class Result;
+
+template <class T>
+inline constexpr bool kIsResult = false;
+template <class T>
+inline constexpr bool kIsResult<Result<T>> = true;
+
+template <class T>
 class [[nodiscard]] Result {
   static_assert(!std::is_reference_v<T> && !std::is_same_v<std::remove_cv_t<T>, Error>,
                 "Result holds a value type other than Error");
@@ -35,9 +43,13 @@ class [[nodiscard]] Result {
   // function answering Result<CoreValue>).
   template <class U = T>
     requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Error> &&
-             !std::is_same_v<std::remove_cvref_t<U>, Result>)
+             !kIsResult<std::remove_cvref_t<U>>)
   Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+  // A result whose value converts: its value, or its error unchanged.
+  template <class U>
+    requires(!std::is_same_v<U, T> && !std::is_void_v<U> && std::is_constructible_v<T, U &&>)
+  Result(Result<U>&& other) : state_(Result::from(std::move(other))) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -77,6 +89,12 @@ class [[nodiscard]] Result {
     const T* v = std::get_if<0>(&state_);
     if (v == nullptr) std::abort();
     return v;
+  }
+
+  template <class U>
+  static std::variant<T, Error> from(Result<U>&& other) {
+    if (!other) return std::variant<T, Error>(std::in_place_index<1>, other.error());
+    return std::variant<T, Error>(std::in_place_index<0>, std::move(other).value());
   }
 
   std::variant<T, Error> state_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace studio {
@@ -45,6 +46,14 @@ TEST(Result, MovesItsValueOut) {
   Result<std::string> text = "plain";
   EXPECT_TRUE(text.ok());
   EXPECT_EQ(text->size(), 5u);
+}
+
+// A function answering a wider type passes an inner result on whole.
+Result<std::optional<int>> maybe_digit(char c) { return parse_digit(c); }
+
+TEST(Result, ConvertsToAWiderValueTypeKeepingTheError) {
+  EXPECT_EQ(maybe_digit('7').value(), std::optional<int>(7));
+  EXPECT_EQ(maybe_digit('?').error().message, "not a digit: ?");
 }
 
 TEST(Result, VoidResultIsSuccessUnlessGivenAnError) {

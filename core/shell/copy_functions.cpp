@@ -49,16 +49,15 @@ void register_copy_functions(FunctionTable& table) {
 
   // {locale, editionId?} → the copy record
   table.add("copyTable", [](const Json& args) -> CoreResult {
-    Json copy = copy_for(string_or(args, "locale", "en"), string_or(args, "editionId"));
-    if (copy.is_null()) return Error{"The copy table is not built into this core."};
-    return copy;
+    return copy_for(string_or(args, "locale", "en"), string_or(args, "editionId"));
   });
 
   // {key, locale, editionId?} → one entry
   table.add("copyText", [](const Json& args) -> CoreResult {
     const std::string key = string_or(args, "key");
-    Json copy = copy_for(string_or(args, "locale", "en"), string_or(args, "editionId"));
-    const Json* entry = member(copy, key);
+    Result<Json> copy = copy_for(string_or(args, "locale", "en"), string_or(args, "editionId"));
+    if (!copy) return copy.error();
+    const Json* entry = member(*copy, key);
     if (entry == nullptr) return Error{"Unknown copy key \"" + key + "\"."};
     return *entry;
   });

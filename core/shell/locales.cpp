@@ -70,11 +70,11 @@ Json locale_options(const Json& locale_policy) {
   return out;
 }
 
-Json copy_for(std::string_view locale, std::string_view edition_id) {
+Result<Json> copy_for(std::string_view locale, std::string_view edition_id) {
   const auto& records = copy_records();
   auto it = records.find(locale);
   if (it == records.end()) it = records.find("en");
-  if (it == records.end()) return nullptr;
+  if (it == records.end()) return Error{"The copy table is not built into this core."};
   Json copy = it->second;
   if (edition_id == "wexo-cn") {
     copy["passBannerTitle"] = "语帆 · 365 成长会员";

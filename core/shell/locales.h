@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/json.h"
+#include "api/result.h"
 
 #include <string>
 #include <string_view>
@@ -24,8 +25,8 @@ std::string active_locale(const Json& locale_policy, const Json* preferred_langu
 Json locale_options(const Json& locale_policy);
 
 // The copy record of `locale` ("en" for any other locale), with the mainland
-// overlay applied for the "wexo-cn" edition. Null only if the table was
+// overlay applied for the "wexo-cn" edition. An error only if the table was
 // missing at build time.
-Json copy_for(std::string_view locale, std::string_view edition_id);
+Result<Json> copy_for(std::string_view locale, std::string_view edition_id);
 
 }  // namespace studio
