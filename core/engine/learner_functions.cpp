@@ -18,11 +18,13 @@
 //   scheduleReview          {fsrs?, grade, source?, now} -> fsrs record
 //   roleWeight              {roleScope, personKernel?} -> number
 //   feedbackMultiplier      {negativeFeedback?, now} -> number
-//   offeredRoles            {trackId, locale?} -> [{id, label}] (the person kernel's role choices)
+//   offeredRoles            {trackId, locale?} -> [{id, label}] (the person kernel's role choices,
+//                           content/copy/roles.json)
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
 #include "engine/learner_catalog.h"
 #include "engine/learner_reducer.h"
+#include "engine/role_choices.h"
 
 #include <algorithm>
 
@@ -37,13 +39,6 @@ double half_life_arg(const Json& args) {
 }
 
 SignalSlot slot_arg(const Json& args) { return slot_from_json(object_or_empty(args, "slot")); }
-
-Json fsrs_json(const FsrsState& f) {
-  return Json{{"d", js_number(f.d)},
-              {"s", js_number(f.s)},
-              {"lastReviewAt", f.lastReviewAt ? js_number(*f.lastReviewAt) : Json(nullptr)},
-              {"anchorReviewAt", f.anchorReviewAt ? js_number(*f.anchorReviewAt) : Json(nullptr)}};
-}
 
 Json text_array(const std::vector<std::string>& v) {
   Json out = Json::array();
@@ -172,10 +167,9 @@ void register_learner_functions(FunctionTable& table) {
   });
 
   table.add("scheduleReview", [](const Json& args) -> CoreResult {
-    NodeState holder = node_from_json(Json{{"fsrs", object_or_empty(args, "fsrs")}}, "");
+    const FsrsState fsrs = fsrs_from_json(object_or_empty(args, "fsrs"));
     const int grade = static_cast<int>(std::clamp<long long>(saturated_integer(number_or(args, "grade", 3)), 1, 4));
-    FsrsState next = schedule_review(holder.fsrs, grade, string_or(args, "source", "quiz"), number_or(args, "now", 0));
-    return fsrs_json(next);
+    return to_json(schedule_review(fsrs, grade, string_or(args, "source", "quiz"), number_or(args, "now", 0)));
   });
 
   table.add("roleWeight", [](const Json& args) -> CoreResult {
@@ -187,33 +181,14 @@ void register_learner_functions(FunctionTable& table) {
   });
 
   table.add("offeredRoles", [](const Json& args) -> CoreResult {
-    struct Role {
-      const char* id;
-      const char* zh;
-      const char* en;
-    };
-    static constexpr Role kRoles[] = {{"workplace", "职场协作", "Team Collaboration"},
-                                      {"manager", "带团队管理", "Leading a Team"},
-                                      {"client", "面向客户/业务", "Client & Business"},
-                                      {"partner", "伴侣亲密关系", "Partner & Family"},
-                                      {"parenting", "亲子育儿", "Parenting"}};
-    const std::string track = string_or(args, "trackId");
-    const bool family = track == "communication" || track == "communication-global";
-    const bool chinese = string_or(args, "locale") == "zh-Hans";
-    Json out = Json::array();
-    for (const Role& r : kRoles) {
-      // Partner and parenting roles exist only on the communication tracks.
-      if (!family && (std::string_view(r.id) == "partner" || std::string_view(r.id) == "parenting")) continue;
-      out.push_back(Json{{"id", r.id}, {"label", chinese ? r.zh : r.en}});
-    }
-    return out;
+    return offered_roles(string_or(args, "trackId"), string_or(args, "locale"));
   });
 
   table.add("feedbackMultiplier", [](const Json& args) -> CoreResult {
     const Json* nf = member(args, "negativeFeedback");
     if (nf == nullptr || !nf->is_object()) return 1;
-    NodeState holder = node_from_json(Json{{"negativeFeedback", *nf}}, "");
-    return js_number(feedback_multiplier(&holder.negativeFeedback, number_or(args, "now", 0)));
+    const NegativeFeedbackState feedback = negative_feedback_from_json(*nf);
+    return js_number(feedback_multiplier(&feedback, number_or(args, "now", 0)));
   });
 }
 

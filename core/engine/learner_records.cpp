@@ -150,6 +150,52 @@ SignalSlot slot_from_json(const Json& j) {
   return slot;
 }
 
+// --- FsrsState, NegativeFeedbackState, Surprise, BeliefObservation ---------------
+
+Json to_json(const FsrsState& f) {
+  return Json{{"d", js_number(f.d)},
+              {"s", js_number(f.s)},
+              {"lastReviewAt", optional_num(f.lastReviewAt)},
+              {"anchorReviewAt", optional_num(f.anchorReviewAt)}};
+}
+
+FsrsState fsrs_from_json(const Json& j) {
+  FsrsState f;
+  f.d = number_or(j, "d", 5);
+  f.s = std::max(0.0, number_or(j, "s", 0));
+  f.lastReviewAt = optional_number(j, "lastReviewAt");
+  f.anchorReviewAt = optional_number(j, "anchorReviewAt");
+  return f;
+}
+
+Json to_json(const NegativeFeedbackState& nf) {
+  return Json{{"status", nf.status},
+              {"showLessCount", nf.showLessCount},
+              {"lastTriggeredAt", js_number(nf.lastTriggeredAt)}};
+}
+
+NegativeFeedbackState negative_feedback_from_json(const Json& j) {
+  NegativeFeedbackState nf;
+  nf.status = string_or(j, "status", "normal");
+  nf.showLessCount = count_or(j, "showLessCount", 0);
+  nf.lastTriggeredAt = number_or(j, "lastTriggeredAt", 0);
+  return nf;
+}
+
+Json to_json(const Surprise& s) {
+  return Json{{"w", js_number(s.w)}, {"delta", js_number(s.delta)}, {"e", js_number(s.e)}};
+}
+
+Surprise surprise_from_json(const Json& j) { return {number_or(j, "w", 1), number_or(j, "delta", 0), number_or(j, "e", 0)}; }
+
+Json to_json(const BeliefObservation& b) { return Json{{"tag", b.tag}, {"value", js_number(b.value)}}; }
+
+std::optional<BeliefObservation> belief_observation_from_json(const Json& j) {
+  auto tag = optional_string(j, "tag");
+  if (!tag) return std::nullopt;
+  return BeliefObservation{*tag, std::clamp(number_or(j, "value", 0), 0.0, 1.0)};
+}
+
 // --- NodeState ------------------------------------------------------------
 
 SignalSlot* NodeState::slot(std::string_view kind) {
@@ -187,17 +233,10 @@ Json to_json(const NodeState& n) {
   out["trapTagCounts"] = count_map_json(n.trapTagCounts);
   out["omissionTagCounts"] = count_map_json(n.omissionTagCounts);
   Json surprises = Json::array();
-  for (const auto& s : n.recentSurprises) {
-    surprises.push_back(Json{{"w", js_number(s.w)}, {"delta", js_number(s.delta)}, {"e", js_number(s.e)}});
-  }
+  for (const auto& s : n.recentSurprises) surprises.push_back(to_json(s));
   out["recentSurprises"] = std::move(surprises);
-  out["fsrs"] = Json{{"d", js_number(n.fsrs.d)},
-                     {"s", js_number(n.fsrs.s)},
-                     {"lastReviewAt", optional_num(n.fsrs.lastReviewAt)},
-                     {"anchorReviewAt", optional_num(n.fsrs.anchorReviewAt)}};
-  out["negativeFeedback"] = Json{{"status", n.negativeFeedback.status},
-                                 {"showLessCount", n.negativeFeedback.showLessCount},
-                                 {"lastTriggeredAt", js_number(n.negativeFeedback.lastTriggeredAt)}};
+  out["fsrs"] = to_json(n.fsrs);
+  out["negativeFeedback"] = to_json(n.negativeFeedback);
   out["manualMuted"] = n.manualMuted;
   if (n.manualUnmuted) out["manualUnmuted"] = *n.manualUnmuted;
   out["lastRecalibratedAt"] = optional_num(n.lastRecalibratedAt);
@@ -229,21 +268,13 @@ NodeState node_from_json(const Json& j, std::string_view node_id) {
   n.trapTagCounts = count_map_from(j, "trapTagCounts");
   n.omissionTagCounts = count_map_from(j, "omissionTagCounts");
   for (const auto& s : array_or_empty(j, "recentSurprises")) {
-    if (!s.is_object()) continue;
-    n.recentSurprises.push_back({number_or(s, "w", 1), number_or(s, "delta", 0), number_or(s, "e", 0)});
+    if (s.is_object()) n.recentSurprises.push_back(surprise_from_json(s));
   }
   if (n.recentSurprises.size() > 3) {
     n.recentSurprises.erase(n.recentSurprises.begin(), n.recentSurprises.end() - 3);
   }
-  const Json& fsrs = object_or_empty(j, "fsrs");
-  n.fsrs.d = number_or(fsrs, "d", 5);
-  n.fsrs.s = std::max(0.0, number_or(fsrs, "s", 0));
-  n.fsrs.lastReviewAt = optional_number(fsrs, "lastReviewAt");
-  n.fsrs.anchorReviewAt = optional_number(fsrs, "anchorReviewAt");
-  const Json& nf = object_or_empty(j, "negativeFeedback");
-  n.negativeFeedback.status = string_or(nf, "status", "normal");
-  n.negativeFeedback.showLessCount = count_or(nf, "showLessCount", 0);
-  n.negativeFeedback.lastTriggeredAt = number_or(nf, "lastTriggeredAt", 0);
+  n.fsrs = fsrs_from_json(object_or_empty(j, "fsrs"));
+  n.negativeFeedback = negative_feedback_from_json(object_or_empty(j, "negativeFeedback"));
   n.manualMuted = bool_or(j, "manualMuted", false);
   if (const Json* v = member(j, "manualUnmuted"); v != nullptr && v->is_boolean()) {
     n.manualUnmuted = v->get<bool>();
@@ -269,8 +300,7 @@ Json to_json(const CardContribution& c) {
   out["appliedStyleWeight"] = js_number(c.appliedStyleWeight);
   out["appliedBeliefWeight"] = js_number(c.appliedBeliefWeight);
   out["appliedAtMs"] = js_number(c.appliedAtMs);
-  out["beliefObs"] = c.beliefObs ? Json{{"tag", c.beliefObs->tag}, {"value", js_number(c.beliefObs->value)}}
-                                 : Json(nullptr);
+  out["beliefObs"] = c.beliefObs ? to_json(*c.beliefObs) : Json(nullptr);
   out["wasZeroWeight"] = c.wasZeroWeight;
   return out;
 }
@@ -287,10 +317,7 @@ CardContribution contribution_from_json(const Json& j) {
   c.appliedStyleWeight = std::max(0.0, number_or(j, "appliedStyleWeight", 0));
   c.appliedBeliefWeight = std::max(0.0, number_or(j, "appliedBeliefWeight", 0));
   c.appliedAtMs = number_or(j, "appliedAtMs", 0);
-  const Json& obs = object_or_empty(j, "beliefObs");
-  if (auto tag = optional_string(obs, "tag")) {
-    c.beliefObs = BeliefObservation{*tag, std::clamp(number_or(obs, "value", 0), 0.0, 1.0)};
-  }
+  c.beliefObs = belief_observation_from_json(object_or_empty(j, "beliefObs"));
   c.wasZeroWeight = bool_or(j, "wasZeroWeight", false);
   return c;
 }

@@ -200,8 +200,19 @@ struct PersonKernel {
 Json js_number(double v);
 std::optional<double> optional_number(const Json& obj, std::string_view key);
 
+// Each record's JSON pair: `to_json` writes the vault's form, `*_from_json`
+// reads it forgivingly (see the top of this file).
 Json to_json(const SignalSlot& slot);
 SignalSlot slot_from_json(const Json& j);
+Json to_json(const FsrsState& fsrs);
+FsrsState fsrs_from_json(const Json& j);
+Json to_json(const NegativeFeedbackState& feedback);
+NegativeFeedbackState negative_feedback_from_json(const Json& j);
+Json to_json(const Surprise& surprise);
+Surprise surprise_from_json(const Json& j);
+Json to_json(const BeliefObservation& observation);
+// None without a text `tag`.
+std::optional<BeliefObservation> belief_observation_from_json(const Json& j);
 Json to_json(const NodeState& node);
 NodeState node_from_json(const Json& j, std::string_view node_id);
 Json to_json(const CardContribution& c);
