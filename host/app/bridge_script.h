@@ -13,6 +13,8 @@ inline constexpr const char* kBridgeScript = R"JS((() => {
   let nextId = 1;
   const post = (message) => window.webkit.messageHandlers.studio.postMessage(JSON.stringify(message));
   const host = {
+    // Large payloads travel as raw request bodies to these paths of the app's own scheme.
+    endpoints: Object.freeze({ vault: '/__host/vault' }),
     invoke(command, args) {
       return new Promise((resolve, reject) => {
         const id = nextId++;

@@ -159,10 +159,15 @@ void CommandRegistry::dispatch(std::string_view name, Json args, TaskRunner& run
     if (!result.silent()) reply(result);
     return;
   }
-  runner.run_on_worker([spec, args = std::move(args), &runner, reply = std::move(reply)]() mutable {
+  auto task = [spec, args = std::move(args), &runner, reply = std::move(reply)]() mutable {
     auto result = std::make_shared<CommandResult>(run(*spec, args));
     runner.run_on_main([result, reply = std::move(reply)] { reply(*result); });
-  });
+  };
+  if (spec->runs_on == RunsOn::InOrder) {
+    runner.run_in_order(std::move(task));
+  } else {
+    runner.run_on_worker(std::move(task));
+  }
 }
 
 CommandResult CommandRegistry::call_blocking(std::string_view name, const Json& args) const {

@@ -20,7 +20,10 @@ namespace studio::host {
 using Json = nlohmann::ordered_json;
 
 enum class ArgType { Text, TextMap, UInt64, Bool };
-enum class RunsOn { Main, Worker };
+// Main: on the main thread, answered at once. Worker: on the worker pool, any
+// number at once. InOrder: one at a time off the main thread, in the order
+// the calls came (file stores: saves never reorder, a load waits for them).
+enum class RunsOn { Main, Worker, InOrder };
 
 struct ArgSpec {
   std::string key;
@@ -85,6 +88,9 @@ class TaskRunner {
   virtual ~TaskRunner() = default;
   virtual void run_on_worker(std::function<void()> task) = 0;
   virtual void run_on_main(std::function<void()> task) = 0;
+  // One task at a time, first in first out. Runners without such a queue
+  // run the task at once on the calling thread, which keeps the order too.
+  virtual void run_in_order(std::function<void()> task) { task(); }
 };
 
 class CommandRegistry {

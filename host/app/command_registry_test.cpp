@@ -1,5 +1,6 @@
 #include "app/command_registry.h"
 #include "app/host_commands.h"
+#include "app/worker_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,32 @@ TEST(CommandRegistry, WorkerCommandsRunConcurrentlyAndAnswerOnTheMainThread) {
   ASSERT_TRUE(runner.pump_until([&] { return answers.size() == 2; }));
   EXPECT_EQ(answers[0], true);
   EXPECT_EQ(answers[1], true);
+}
+
+// Vault saves and loads: off the main thread, one at a time, in call order,
+// so a save never overtakes an earlier one and a load sees every earlier save.
+TEST(CommandRegistry, InOrderCommandsRunOffTheMainThreadInCallOrder) {
+  struct OrderedRunner : ThreadedRunner {
+    WorkerPool queue{1};
+    void run_in_order(std::function<void()> task) override { queue.post(std::move(task)); }
+  } runner;
+  std::vector<int> ran;  // touched by the queue's one thread only
+  CommandRegistry r;
+  r.add({"step", {{"n", ArgType::UInt64, true}}, RunsOn::InOrder, [&](const Args& a) {
+           if (a.uint64("n") == 0u) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+           ran.push_back(static_cast<int>(*a.uint64("n")));
+           return CommandResult::success();
+         }});
+  std::vector<int> answered;
+  for (int n = 0; n < 20; ++n) {
+    r.dispatch("step", Json{{"n", n}}, runner, [&, n](const CommandResult&) { answered.push_back(n); });
+  }
+  EXPECT_TRUE(answered.empty());  // nothing ran on the calling (main) thread
+  ASSERT_TRUE(runner.pump_until([&] { return answered.size() == 20; }));
+  std::vector<int> expected(20);
+  for (int n = 0; n < 20; ++n) expected[n] = n;
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(answered, expected);
 }
 
 TEST(CommandRegistry, RegistersTheShellCommands) {

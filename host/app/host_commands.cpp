@@ -11,7 +11,7 @@ void register_host_commands(CommandRegistry& registry, const HostServices& servi
   register_shell_commands(registry, system_shell_launcher(), services.restart);
   register_network_commands(registry, services.events);
   register_update_commands(registry, services.events);
-  register_store_commands(registry, system_store_context());
+  register_store_commands(registry, services.stores ? services.stores : system_store_context());
 }
 
 }  // namespace studio::host

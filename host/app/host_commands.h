@@ -4,14 +4,17 @@
 
 #include "app/command_registry.h"
 #include "app/event_sink.h"
+#include "stores/store_context.h"
 
 #include <functional>
+#include <memory>
 
 namespace studio::host {
 
 struct HostServices {
   EventSink* events = nullptr;           // host events to the page
   std::function<bool()> restart;         // restart_app
+  std::shared_ptr<const StoreContext> stores;  // the system's when null
 };
 
 void register_host_commands(CommandRegistry& registry, const HostServices& services);

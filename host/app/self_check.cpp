@@ -19,6 +19,93 @@ const char* const kSelfTestScript = R"JS(
   });
 })();)JS";
 
+std::optional<std::string> self_test_vault_sizes() {
+  const char* sizes = std::getenv("STUDIO_SELFTEST_VAULT_MB");
+  if (!sizes || !*sizes) return std::nullopt;
+  return std::string(sizes);
+}
+
+std::string vault_round_trip_script(const std::string& sizes) {
+  std::string list;
+  for (char c : sizes) {
+    if ((c >= '0' && c <= '9') || c == ',' || c == '.') list += c;
+  }
+  return R"JS(
+(() => {
+  const sizes = [)JS" + list + R"JS(];
+  const host = window.__STUDIO_HOST__;
+  const doc = (mb) => {
+    // A vault-like document: many small events with text that needs escaping.
+    const event = JSON.stringify({ operationId: 'op', note: 'a "quoted" note\n结营 😀', at: 1 });
+    const parts = [];
+    let size = 0;
+    while (size < mb * 1048576) { parts.push(event); size += event.length + 1; }
+    return '{"v3TrackStates":{"t":{"eventLedger":[' + parts.join(',') + ']}}}';
+  };
+  const time = async (f) => { const t = performance.now(); const v = await f(); return [performance.now() - t, v]; };
+  const run = async () => {
+    const results = [];
+    for (const mb of sizes) {
+      const text = doc(mb);
+      const q = new URLSearchParams({ editionId: 'bench', accountId: 'mb' + mb }).toString();
+      const url = host.endpoints.vault + '?' + q;
+      await host.invoke('studio_selftest_probe_reset', {});
+      const [saveMs] = await time(() => fetch(url, { method: 'PUT', body: text }).then((r) => r.status));
+      const [loadMs, loaded] = await time(() => fetch(url).then((r) => r.text()));
+      const endpointProbe = await host.invoke('studio_selftest_probe_reset', {});
+      const args = { editionId: 'bench', accountId: 'cmd' + mb };
+      const [cmdSaveMs] = await time(() => host.invoke('save_learner_vault', { ...args, payload: text }));
+      const [cmdLoadMs, cmdLoaded] = await time(() => host.invoke('load_learner_vault', args));
+      const commandProbe = await host.invoke('studio_selftest_probe_reset', {});
+      results.push({ mb, bytes: text.length, endpoint: { saveMs, loadMs, same: loaded === text, mainThreadMaxMs: endpointProbe },
+                     command: { saveMs: cmdSaveMs, loadMs: cmdLoadMs, same: cmdLoaded === text, mainThreadMaxMs: commandProbe } });
+    }
+    await host.invoke('studio_selftest_vault_report', { text: JSON.stringify(results) });
+  };
+  document.addEventListener('DOMContentLoaded', () => setTimeout(() => run().catch((e) =>
+    host.invoke('studio_selftest_vault_report', { text: JSON.stringify({ error: String(e) }) })), 500));
+})();)JS";
+}
+
+MainThreadProbe::MainThreadProbe(Desktop& desktop) : desktop_(desktop) {
+  thread_ = std::thread([this] {
+    using clock = std::chrono::steady_clock;
+    while (!stop_) {
+      if (*in_flight_ == 0) {
+        ++*in_flight_;
+        const auto posted = clock::now();
+        desktop_.run_on_main([posted, in_flight = in_flight_, longest = &longest_us_] {
+          const long long waited =
+              std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - posted).count();
+          long long seen = longest->load();
+          while (waited > seen && !longest->compare_exchange_weak(seen, waited)) {
+          }
+          --*in_flight;
+        });
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+}
+
+MainThreadProbe::~MainThreadProbe() {
+  stop_ = true;
+  thread_.join();
+}
+
+void register_vault_round_trip(CommandRegistry& registry, std::string report_path, MainThreadProbe& probe) {
+  registry.add({"studio_selftest_probe_reset", {}, RunsOn::Main, [&probe](const Args&) {
+                  const double longest = probe.longest_wait_ms();
+                  probe.reset();
+                  return CommandResult::success(longest);
+                }});
+  registry.add({"studio_selftest_vault_report", {{"text", ArgType::Text, false}}, RunsOn::Main,
+                [report_path = std::move(report_path)](const Args& a) {
+                  std::ofstream(report_path) << (a.text("text") ? *a.text("text") : "") << "\n";
+                  return CommandResult::success();
+                }});
+}
+
 std::optional<std::string> self_test_report_path() {
   const char* report = std::getenv("STUDIO_SELFTEST_REPORT");
   if (!report || !*report) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "app/page_message.h"
 #include "app/self_check.h"
 #include "assets/asset_server.h"
+#include "stores/vault_endpoint.h"
 #include "client/edition_endpoints.h"
 
 #include <iostream>
@@ -34,9 +35,10 @@ const AssetServer& asset_server() {
 }  // namespace
 
 StudioApp::StudioApp(Desktop& desktop)
-    : desktop_(desktop), pool_(std::max(4u, std::thread::hardware_concurrency())) {
+    : desktop_(desktop), stores_(system_store_context()), pool_(std::max(4u, std::thread::hardware_concurrency())) {
   HostServices services;
   services.events = this;
+  services.stores = stores_;
   services.restart = [this] {
     relaunch_ = true;
     desktop_.run_on_main([this] { quit(); });
@@ -45,6 +47,10 @@ StudioApp::StudioApp(Desktop& desktop)
   register_host_commands(registry_, services);
   if (auto report = self_test_report_path()) {
     register_self_test(registry_, *report, [this] { return window_.get(); }, started_);
+    if (self_test_vault_sizes()) {
+      probe_ = std::make_unique<MainThreadProbe>(desktop_);
+      register_vault_round_trip(registry_, *report + ".vault.json", *probe_);
+    }
   }
 }
 
@@ -59,9 +65,14 @@ int StudioApp::run() {
   config.min_height = identity::kMinHeight;
   config.scheme = std::string(identity::kAssetScheme);
   config.assets = [](std::string_view path) { return asset_server().serve(path); };
+  config.endpoint_prefix = "/__host/";
+  config.endpoints = [this](HostRequest request, Responder respond) {
+    on_endpoint_request(std::move(request), std::move(respond));
+  };
   config.start_url = std::string(identity::kStartUrl);
   config.init_script = kBridgeScript;
   if (self_test_report_path()) config.init_script += kSelfTestScript;
+  if (auto sizes = self_test_vault_sizes(); sizes && probe_) config.init_script += vault_round_trip_script(*sizes);
 
   WindowCallbacks callbacks;
   callbacks.on_close_request = [] { return app_exit_requested(); };
@@ -132,6 +143,22 @@ void StudioApp::emit(const std::string& event, const Json& payload) {
 }
 
 void StudioApp::run_on_worker(std::function<void()> task) { pool_.post(std::move(task)); }
+void StudioApp::run_in_order(std::function<void()> task) { store_queue_.post(std::move(task)); }
+
+// Large payloads: the vault document as a raw body (see vault_endpoint.h),
+// handled in the same order as the vault commands.
+void StudioApp::on_endpoint_request(HostRequest request, Responder respond) {
+  if (request.path != kVaultEndpointPath) {
+    AssetResponse missing;
+    missing.status = 404;
+    missing.content_type = "text/plain; charset=utf-8";
+    respond(std::move(missing));
+    return;
+  }
+  store_queue_.post([stores = stores_, request = std::move(request), respond = std::move(respond)] {
+    respond(handle_vault_request(*stores, request));
+  });
+}
 void StudioApp::run_on_main(std::function<void()> task) { desktop_.run_on_main(std::move(task)); }
 
 void StudioApp::on_page_message(const std::string& text) {

@@ -4,8 +4,10 @@
 
 #include "app/command_registry.h"
 #include "app/event_sink.h"
+#include "app/self_check.h"
 #include "app/worker_pool.h"
 #include "platform/desktop.h"
+#include "stores/store_context.h"
 
 #include <chrono>
 #include <memory>
@@ -28,6 +30,7 @@ class StudioApp : public EventSink, public TaskRunner {
   void emit(const std::string& event, const Json& payload) override;
   void run_on_worker(std::function<void()> task) override;
   void run_on_main(std::function<void()> task) override;
+  void run_in_order(std::function<void()> task) override;
 
  private:
   Result<void> setup();
@@ -37,8 +40,13 @@ class StudioApp : public EventSink, public TaskRunner {
 
   Desktop& desktop_;
   std::unique_ptr<WebWindow> window_;
+  void on_endpoint_request(HostRequest request, Responder respond);
+
   CommandRegistry registry_;
+  std::shared_ptr<const StoreContext> stores_;
   WorkerPool pool_;
+  WorkerPool store_queue_{1};  // one thread: vault work in the order it came
+  std::unique_ptr<MainThreadProbe> probe_;  // benchmarks only
   bool relaunch_ = false;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };

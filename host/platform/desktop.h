@@ -25,6 +25,25 @@ struct AssetResponse {
 };
 using AssetHandler = std::function<AssetResponse(std::string_view path)>;
 
+// The bytes of a request body, however the toolkit holds them.
+class RequestBody {
+ public:
+  virtual ~RequestBody() = default;
+  virtual std::string_view bytes() const = 0;
+};
+
+// A request of the page to one of the host's own endpoints on the asset
+// scheme: large payloads travel there as raw bodies instead of JSON text.
+struct HostRequest {
+  std::string method;  // upper case
+  std::string path;    // below the scheme's host, e.g. "/__host/vault"
+  std::string query;   // raw, without "?"
+  std::shared_ptr<const RequestBody> body;  // null for requests without one
+};
+// `respond` may be called once, from any thread, at any later time.
+using Responder = std::function<void(AssetResponse)>;
+using HostRequestHandler = std::function<void(HostRequest request, Responder respond)>;
+
 struct WindowConfig {
   std::string title;
   int width = 0;
@@ -33,6 +52,9 @@ struct WindowConfig {
   int min_height = 0;
   std::string scheme;         // custom URL scheme served by `assets`
   AssetHandler assets;
+  // Paths starting with `endpoint_prefix` go to `endpoints` instead of `assets`.
+  std::string endpoint_prefix;
+  HostRequestHandler endpoints;
   std::string start_url;
   std::string init_script;    // injected at document start of every page
 };

@@ -14,17 +14,18 @@ void register_store_commands(CommandRegistry& registry, std::shared_ptr<const St
                 }});
   registry.add({"save_auth_session", {edition, {"payload", ArgType::Text, false}}, RunsOn::Main,
                 [ctx](const Args& a) { return save_auth_session(*ctx, *a.text("editionId"), a.text("payload")); }});
-  registry.add({"load_learner_vault", {edition, account}, RunsOn::Main, [ctx](const Args& a) {
+  // Vault files are large: their commands run off the main thread, in order.
+  registry.add({"load_learner_vault", {edition, account}, RunsOn::InOrder, [ctx](const Args& a) {
                   return load_learner_vault(*ctx, *a.text("editionId"), *a.text("accountId"));
                 }});
   // `keepPreviousAside`: the stored file could not be read; keep it beside the new one.
   registry.add({"save_learner_vault",
                 {edition, account, {"payload", ArgType::Text, true}, {"keepPreviousAside", ArgType::Bool, false}},
-                RunsOn::Main, [ctx](const Args& a) {
+                RunsOn::InOrder, [ctx](const Args& a) {
                   return save_learner_vault(*ctx, *a.text("editionId"), *a.text("accountId"), *a.text("payload"),
                                             a.boolean("keepPreviousAside").value_or(false));
                 }});
-  registry.add({"delete_learner_vault", {edition, account}, RunsOn::Main, [ctx](const Args& a) {
+  registry.add({"delete_learner_vault", {edition, account}, RunsOn::InOrder, [ctx](const Args& a) {
                   return delete_learner_vault(*ctx, *a.text("editionId"), *a.text("accountId"));
                 }});
   registry.add({"export_handcard_markdown",

@@ -1,4 +1,5 @@
-// Registers the six local-store commands (all on the main thread).
+// Registers the six local-store commands: sessions and exports on the main
+// thread, vault files in order off it.
 #pragma once
 
 #include "app/command_registry.h"

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 
 namespace studio::host {
@@ -11,17 +12,28 @@ bool has_scheme(const char* uri, const std::string& scheme) {
   return uri != nullptr && std::string_view(uri).rfind(scheme + ":", 0) == 0;
 }
 
-// Serves the embedded UI. The handler is owned by the web context (which may
-// outlive the window by a little while WebKit winds down).
-void serve_asset(WebKitURISchemeRequest* request, gpointer handler_ptr) {
-  const auto& handler = *static_cast<const AssetHandler*>(handler_ptr);
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  AssetResponse answer = handler(path ? path : "/");
-  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+// What the scheme serves; owned by the web context (which may outlive the
+// window by a little while WebKit winds down).
+struct SchemeHandlers {
+  AssetHandler assets;
+  std::string endpoint_prefix;
+  HostRequestHandler endpoints;
+};
+
+// An answer's bytes handed to GIO without a copy.
+GObjectPtr<GInputStream> stream_of(std::string body) {
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   GObjectPtr<GInputStream> stream = adopt_ref(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
-  GObjectPtr<WebKitURISchemeResponse> response =
-      adopt_ref(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+  return stream;
+}
+
+void finish(WebKitURISchemeRequest* request, AssetResponse answer) {
+  const auto length = static_cast<gint64>(answer.body.size());
+  GObjectPtr<GInputStream> stream = stream_of(std::move(answer.body));
+  GObjectPtr<WebKitURISchemeResponse> response = adopt_ref(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), answer.status, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -29,6 +41,105 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer handler_ptr) {
   soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// A request body read whole into GBytes, off the main thread by GIO.
+class BytesBody : public RequestBody {
+ public:
+  explicit BytesBody(GBytes* bytes) : bytes_(bytes) {}
+  ~BytesBody() override { g_bytes_unref(bytes_); }
+  BytesBody(const BytesBody&) = delete;
+  BytesBody& operator=(const BytesBody&) = delete;
+  std::string_view bytes() const override {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
+    return {data, size};
+  }
+
+ private:
+  GBytes* bytes_;
+};
+
+// One endpoint request in flight: the request stays referenced until the
+// handler's answer has been given to it on the main thread.
+struct PendingEndpoint {
+  GObjectPtr<WebKitURISchemeRequest> request;
+  HostRequest host_request;
+  const SchemeHandlers* handlers;
+  GObjectPtr<GOutputStream> sink;
+};
+
+Responder responder_for(GObjectPtr<WebKitURISchemeRequest> request) {
+  auto shared = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(request));
+  return [shared](AssetResponse answer) {
+    struct Finish {
+      std::shared_ptr<GObjectPtr<WebKitURISchemeRequest>> request;
+      AssetResponse answer;
+    };
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer p) -> gboolean {
+          auto* f = static_cast<Finish*>(p);
+          if (*f->request) finish(f->request->get(), std::move(f->answer));
+          f->request->reset();  // answered once
+          return G_SOURCE_REMOVE;
+        },
+        new Finish{shared, std::move(answer)}, [](gpointer p) { delete static_cast<Finish*>(p); });
+  };
+}
+
+void dispatch_endpoint(std::unique_ptr<PendingEndpoint> pending) {
+  const SchemeHandlers* handlers = pending->handlers;
+  handlers->endpoints(std::move(pending->host_request), responder_for(std::move(pending->request)));
+}
+
+void serve_endpoint(WebKitURISchemeRequest* request, const SchemeHandlers& handlers, const char* path) {
+  auto pending = std::make_unique<PendingEndpoint>();
+  pending->request = GObjectPtr<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
+  pending->handlers = &handlers;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  pending->host_request.method = method ? method : "GET";
+  pending->host_request.path = path;
+  const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+  if (auto q = uri.find('?'); q != std::string_view::npos) {
+    pending->host_request.query = std::string(uri.substr(q + 1, uri.find('#', q) - q - 1));
+  }
+  GObjectPtr<GInputStream> body = adopt_ref(webkit_uri_scheme_request_get_http_body(request));
+  if (!body) return dispatch_endpoint(std::move(pending));
+  // Read the body without blocking the main thread, then hand it over whole.
+  pending->sink = adopt_ref(g_memory_output_stream_new_resizable());
+  GOutputStream* sink = pending->sink.get();
+  g_output_stream_splice_async(
+      sink, body.get(),
+      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+      G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PendingEndpoint> pending(static_cast<PendingEndpoint*>(data));
+        if (g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, nullptr) < 0) {
+          AssetResponse failed;
+          failed.status = 400;
+          failed.content_type = "text/plain; charset=utf-8";
+          failed.body = "could not read the request body";
+          responder_for(std::move(pending->request))(std::move(failed));
+          return;
+        }
+        GBytes* bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(pending->sink.get()));
+        pending->host_request.body = std::make_shared<BytesBody>(bytes);
+        dispatch_endpoint(std::move(pending));
+      },
+      pending.release());
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer handlers_ptr) {
+  const auto& handlers = *static_cast<const SchemeHandlers*>(handlers_ptr);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const std::string_view p = path ? path : "/";
+  if (handlers.endpoints && !handlers.endpoint_prefix.empty() && p.rfind(handlers.endpoint_prefix, 0) == 0) {
+    serve_endpoint(request, handlers, path);
+    return;
+  }
+  finish(request, handlers.assets(p));
 }
 
 }  // namespace
@@ -66,9 +177,10 @@ Result<void> GtkWebWindow::create() {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, config_.scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, config_.scheme.c_str());
-  webkit_web_context_register_uri_scheme(context_.get(), config_.scheme.c_str(), &serve_asset,
-                                         new AssetHandler(config_.assets),
-                                         [](gpointer p) { delete static_cast<AssetHandler*>(p); });
+  webkit_web_context_register_uri_scheme(
+      context_.get(), config_.scheme.c_str(), &serve,
+      new SchemeHandlers{config_.assets, config_.endpoint_prefix, config_.endpoints},
+      [](gpointer p) { delete static_cast<SchemeHandlers*>(p); });
 
   content_ = adopt_ref(webkit_user_content_manager_new());
   WebKitUserScript* script =
@@ -98,6 +210,8 @@ WebKitWebView* GtkWebWindow::create_web_view(bool controlled_by_automation) cons
                                             "is-controlled-by-automation", controlled_by_automation, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, identity_.developer_extras);
+  // With the inspector on, the page's console also goes to standard output.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, identity_.developer_extras);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   return view;
 }

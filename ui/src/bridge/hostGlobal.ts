@@ -9,6 +9,8 @@ export interface HostEvent<T = unknown> {
 export interface HostBridgeObject {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (event: HostEvent) => void): () => void;
+  /** The host's own endpoints for large payloads (raw bodies, no JSON escaping). */
+  endpoints?: { vault?: string };
 }
 
 declare global {

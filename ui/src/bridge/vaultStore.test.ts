@@ -97,3 +97,70 @@ describe('outside the host', () => {
     expect(await loadLearnerVault(ED, ACC)).toBeNull();
   });
 });
+
+describe('inside a host with the vault endpoint', () => {
+  let host: FakeHost;
+  let files: Map<string, string>;
+  const requests: string[] = [];
+
+  beforeEach(() => {
+    files = new Map();
+    requests.length = 0;
+    host = installFakeHost({});
+    window.__STUDIO_HOST__!.endpoints = { vault: '/__host/vault' };
+    vi.stubGlobal('fetch', async (url: string, init: RequestInit = {}) => {
+      const method = init.method ?? 'GET';
+      requests.push(`${method} ${url}`);
+      const q = new URL(url, 'studio://localhost').searchParams;
+      const name = `${q.get('editionId')}/${q.get('accountId')}`;
+      if (method === 'PUT') {
+        if (q.get('accountId') === 'broken') return new Response('Failed to write temp file: disk full', { status: 500 });
+        files.set(name, init.body as string);
+        return new Response(null, { status: 204 });
+      }
+      if (method === 'DELETE') {
+        files.delete(name);
+        return new Response(null, { status: 204 });
+      }
+      const text = files.get(name);
+      return text === undefined ? new Response(null, { status: 204 }) : new Response(text, { status: 200 });
+    });
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    host.uninstall();
+  });
+
+  it('sends and receives the document as a raw body, not as a command', async () => {
+    const text = '{"note":"\\"quoted\\" 结营 😀\\n"}';
+    await saveLearnerVault(ED, 'user/1 2', text);
+    expect(await loadLearnerVault(ED, 'user/1 2')).toBe(text);
+    expect(requests).toEqual([
+      'PUT /__host/vault?editionId=wexo-cn&accountId=user%2F1+2',
+      'GET /__host/vault?editionId=wexo-cn&accountId=user%2F1+2',
+    ]);
+    expect(host.calls).toEqual([]);
+  });
+
+  it('migrates browser storage, keeps unreadable text aside and deletes through the endpoint', async () => {
+    localStorage.setItem(KEY, '{"v":1}');
+    expect(await loadLearnerVault(ED, ACC)).toBe('{"v":1}');
+    expect(localStorage.getItem(KEY)).toBeNull();
+    await keepUnreadableVaultAside(ED, ACC, '{');
+    await deleteLearnerVault(ED, ACC);
+    expect(await loadLearnerVault(ED, ACC)).toBeNull();
+    expect(requests.map((r) => r.split('?')[0] + (r.includes('keepPreviousAside=1') ? ' aside' : ''))).toEqual([
+      'GET /__host/vault',
+      'PUT /__host/vault',
+      'PUT /__host/vault aside',
+      'DELETE /__host/vault',
+      'GET /__host/vault',
+    ]);
+  });
+
+  it('swallows failures like the commands', async () => {
+    await expect(saveLearnerVault(ED, 'broken', '{}')).resolves.toBeUndefined();
+    vi.stubGlobal('fetch', async () => { throw new TypeError('Load failed'); });
+    expect(await loadLearnerVault(ED, ACC)).toBeNull();
+  });
+});

@@ -2,25 +2,44 @@
 // the host's vault file; older versions kept it in local storage, from where
 // it moves to the host once. In a plain browser local storage is the store.
 // None of these throw: a failed load is an empty vault, a failed save is
-// retried by the next change.
+// retried by the next change. Where the host offers its vault endpoint the
+// document travels as a raw body (vaultEndpoint.ts); else as a command.
+import { mapResult, type Result } from '../result';
 import { invokeHost, isInsideHost } from './bridge';
 import { readStorage, removeStorage, writeStorage } from './browserStorage';
+import { deleteVaultText, loadVaultText, saveVaultText, vaultEndpoint } from './vaultEndpoint';
+
+async function hostLoad(editionId: string, accountId: string): Promise<Result<string | null>> {
+  const endpoint = vaultEndpoint();
+  if (endpoint) return loadVaultText(endpoint, editionId, accountId);
+  const stored = await invokeHost('load_learner_vault', { editionId, accountId });
+  return mapResult(stored, (value) => (typeof value === 'string' ? value : null));
+}
+
+async function hostSave(editionId: string, accountId: string, payload: string, keepPreviousAside = false): Promise<Result<unknown>> {
+  const endpoint = vaultEndpoint();
+  if (endpoint) return saveVaultText(endpoint, editionId, accountId, payload, keepPreviousAside);
+  return invokeHost(
+    'save_learner_vault',
+    keepPreviousAside ? { editionId, accountId, payload, keepPreviousAside } : { editionId, accountId, payload },
+  );
+}
 
 export const vaultStorageKey = (editionId: string, accountId: string) => `zv_vault:${editionId}:${accountId}`;
 
 export async function loadLearnerVault(editionId: string, accountId: string): Promise<string | null> {
   const key = vaultStorageKey(editionId, accountId);
   if (!isInsideHost()) return readStorage('local', key);
-  const stored = await invokeHost('load_learner_vault', { editionId, accountId });
+  const stored = await hostLoad(editionId, accountId);
   if (!stored.ok) return null;
-  if (typeof stored.value === 'string') {
+  if (stored.value !== null) {
     removeStorage('local', key);
     return stored.value;
   }
   const legacy = readStorage('local', key);
   if (legacy === null) return null;
   // The key goes only once the host holds the document.
-  const moved = await invokeHost('save_learner_vault', { editionId, accountId, payload: legacy });
+  const moved = await hostSave(editionId, accountId, legacy);
   if (!moved.ok) return null;
   removeStorage('local', key);
   return legacy;
@@ -34,7 +53,7 @@ export async function saveLearnerVault(editionId: string, accountId: string, doc
   }
   removeStorage('local', key);
   // A failure is dropped: the next change saves the whole document again.
-  await invokeHost('save_learner_vault', { editionId, accountId, payload: document });
+  await hostSave(editionId, accountId, document);
 }
 
 /**
@@ -50,11 +69,12 @@ export async function keepUnreadableVaultAside(editionId: string, accountId: str
     return;
   }
   // A failure is dropped: the host leaves the file untouched when it cannot move it.
-  await invokeHost('save_learner_vault', { editionId, accountId, payload: storedText, keepPreviousAside: true });
+  await hostSave(editionId, accountId, storedText, true);
 }
 
 export async function deleteLearnerVault(editionId: string, accountId: string): Promise<void> {
   removeStorage('local', vaultStorageKey(editionId, accountId));
   if (!isInsideHost()) return;
-  await invokeHost('delete_learner_vault', { editionId, accountId });
+  const endpoint = vaultEndpoint();
+  await (endpoint ? deleteVaultText(endpoint, editionId, accountId) : invokeHost('delete_learner_vault', { editionId, accountId }));
 }

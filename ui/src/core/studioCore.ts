@@ -1,7 +1,7 @@
 // Typed access to the studio core (C++ compiled to WebAssembly): every core
 // function by name, with the argument object and answer value of its map
 // entry (./functions/). Calls never throw.
-import { instantiateStudioCore, type StudioCoreInstance } from './wasmInstance.js';
+import { instantiateStudioCore, instantiateStudioCoreStreaming, type StudioCoreInstance } from './wasmInstance.js';
 import type { Result } from '../result';
 import type { CoreArgs, CoreFunctionName, CoreValue } from './functions';
 
@@ -37,7 +37,7 @@ export function loadStudioCore(): Promise<StudioCore> {
       const { default: url } = await import('./generated/studio_core.wasm?url');
       const response = await fetch(url);
       if (!response.ok) throw new Error(`could not load the studio core (${response.status})`);
-      return createStudioCore(await response.arrayBuffer());
+      return new StudioCore(await instantiateStudioCoreStreaming(response));
     })();
     shared.catch(() => {
       shared = null;

@@ -35,13 +35,8 @@ function wasiImports(getMemory) {
   });
 }
 
-/**
- * @param {BufferSource} bytes the studio_core.wasm file
- * @returns {Promise<{ call: (name: string, argsJson: string) => string }>}
- */
-export async function instantiateStudioCore(bytes) {
-  let memory;
-  const imports = {
+function importsFor(getMemory) {
+  return {
     env: new Proxy(
       { emscripten_notify_memory_growth: () => {} },
       {
@@ -53,11 +48,38 @@ export async function instantiateStudioCore(bytes) {
               },
       },
     ),
-    wasi_snapshot_preview1: wasiImports(() => memory),
+    wasi_snapshot_preview1: wasiImports(getMemory),
   };
-  const { instance } = await WebAssembly.instantiate(bytes, imports);
+}
+
+/**
+ * @param {BufferSource} bytes the studio_core.wasm file
+ * @returns {Promise<{ call: (name: string, argsJson: string) => string }>}
+ */
+export async function instantiateStudioCore(bytes) {
+  let memory;
+  const { instance } = await WebAssembly.instantiate(bytes, importsFor(() => memory));
+  return wire(instance, (m) => (memory = m));
+}
+
+/**
+ * Compiles the module while it downloads, where the engine can (the response
+ * must be served as application/wasm); else from its bytes.
+ * @param {Response} response the fetched studio_core.wasm
+ */
+export async function instantiateStudioCoreStreaming(response) {
+  const wasmType = (response.headers.get('Content-Type') ?? '').startsWith('application/wasm');
+  if (typeof WebAssembly.instantiateStreaming !== 'function' || !wasmType) {
+    return instantiateStudioCore(await response.arrayBuffer());
+  }
+  let memory;
+  const { instance } = await WebAssembly.instantiateStreaming(response, importsFor(() => memory));
+  return wire(instance, (m) => (memory = m));
+}
+
+function wire(instance, setMemory) {
   const exports = instance.exports;
-  memory = exports.memory;
+  setMemory(exports.memory);
   if (typeof exports._initialize === 'function') exports._initialize();
 
   const encoder = new TextEncoder();
