@@ -30,6 +30,7 @@ struct FakeDesktop : Desktop {
   WindowCallbacks window_callbacks;
   MenuCallbacks menu, tray;
   std::vector<MenuItem> tray_items;
+  std::string tray_png, tray_symbolic_svg;
   std::deque<std::function<void()>> main_tasks;
   std::function<void(FakeDesktop&)> script;
   bool quit_called = false;
@@ -45,9 +46,11 @@ struct FakeDesktop : Desktop {
     menu = std::move(cb);
     return {};
   }
-  Result<void> create_status_item(const std::vector<MenuItem>& items, std::string_view, std::string_view,
-                                  MenuCallbacks cb) override {
+  Result<void> create_status_item(const std::vector<MenuItem>& items, std::string_view, std::string_view png,
+                                  std::string_view symbolic_svg, MenuCallbacks cb) override {
     tray_items = items;
+    tray_png = png;
+    tray_symbolic_svg = symbolic_svg;
     tray = std::move(cb);
     return {};
   }
@@ -105,6 +108,9 @@ TEST(StudioApp, WindowMenusAndTrayBehaveAsADesktopAppShould) {
     d.window_callbacks.on_message("not json");  // ignored
 
     EXPECT_EQ(d.tray_items.front().label, "打开语帆");
+    // The status item gets the embedded glyphs: a PNG and a one-colour SVG.
+    EXPECT_EQ(d.tray_png.substr(1, 3), "PNG");
+    EXPECT_NE(d.tray_symbolic_svg.find("<svg"), std::string::npos);
   };
   StudioApp app(desktop);
   EXPECT_EQ(app.run(), 0);

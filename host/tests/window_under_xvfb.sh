@@ -53,6 +53,10 @@ console.log(`page answered ${report.msSinceStart} ms after start`);
 JS
 echo "screenshot: $shot_dir/studio-window.png"
 
+# The status item's one-colour glyph sits where the panel looks it up.
+compgen -G "$work/run/*/icons/*-status-*-symbolic.svg" > /dev/null \
+  || { echo "symbolic status icon missing"; find "$work/run"; exit 1; }
+
 # Closing the window hides it; the process keeps running.
 if command -v xdotool > /dev/null; then
   win=$(xdotool search --name '语帆' | head -n1)

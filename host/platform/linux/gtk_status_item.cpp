@@ -24,26 +24,55 @@ std::filesystem::path write_icon(std::string_view png, const std::filesystem::pa
   return file;
 }
 
+// Writes the symbolic glyph as an unthemed icon into a folder of its own (the
+// indicator's icon path); the name must end in "-symbolic" for the panel to
+// repaint it. Empty when there is no SVG or it cannot be written.
+std::filesystem::path write_symbolic_icon(std::string_view svg, const std::filesystem::path& dir,
+                                          const std::string& application_id) {
+  if (svg.find("<svg") == std::string_view::npos) return {};
+  const std::filesystem::path icons = dir / "icons";
+  std::error_code ec;
+  std::filesystem::create_directories(icons, ec);
+  if (ec) return {};
+  std::filesystem::path file = icons / (application_id + "-status-" + std::to_string(getpid()) + "-symbolic.svg");
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
+  if (!out.flush()) {
+    out.close();
+    std::filesystem::remove(file, ec);
+    return {};
+  }
+  return file;
+}
+
 }  // namespace
 
 GtkStatusItem::~GtkStatusItem() {
   if (indicator_) app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
   std::error_code ignored;
   if (!icon_file_.empty()) std::filesystem::remove(icon_file_, ignored);
+  if (!symbolic_icon_file_.empty()) std::filesystem::remove(symbolic_icon_file_, ignored);
 }
 
 Result<void> GtkStatusItem::create(const std::vector<MenuItem>& items, std::string_view tooltip,
-                                   std::string_view icon_png, MenuContext* context) {
+                                   std::string_view icon_png, std::string_view icon_symbolic_svg,
+                                   MenuContext* context) {
   GtkWidget* menu = build_menu(items, context, nullptr);
-  icon_file_ = write_icon(icon_png, context->identity.runtime_dir);
+  const DesktopIdentity& identity = context->identity;
+  icon_file_ = write_icon(icon_png, identity.runtime_dir);
   std::string icon = icon_file_.string();
   if (icon.empty()) {
     const char* name = gtk_window_get_default_icon_name();
     icon = name ? name : "";
   }
-  indicator_ = adopt_ref(app_indicator_new(context->identity.application_id.c_str(), icon.c_str(),
+  symbolic_icon_file_ = write_symbolic_icon(icon_symbolic_svg, identity.runtime_dir, identity.application_id);
+  if (!symbolic_icon_file_.empty()) icon = symbolic_icon_file_.stem().string();
+  indicator_ = adopt_ref(app_indicator_new(identity.application_id.c_str(), icon.c_str(),
                                            APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
   if (!indicator_) return Error{"could not create the status item"};
+  if (!symbolic_icon_file_.empty()) {
+    app_indicator_set_icon_theme_path(indicator_.get(), symbolic_icon_file_.parent_path().c_str());
+  }
   const std::string title(tooltip);
   app_indicator_set_title(indicator_.get(), title.c_str());
   if (!icon.empty()) app_indicator_set_icon_full(indicator_.get(), icon.c_str(), title.c_str());

@@ -15,14 +15,16 @@ class GtkStatusItem {
   GtkStatusItem(const GtkStatusItem&) = delete;
   GtkStatusItem& operator=(const GtkStatusItem&) = delete;
 
-  // Shows the item; the icon is PNG bytes (the default window icon when they
-  // do not decode, else none). `context` must outlive the item.
+  // Shows the item with the symbolic SVG, which the panel repaints in its own
+  // foreground colour; without one, the PNG bytes (the default window icon
+  // when they do not decode, else none). `context` must outlive the item.
   Result<void> create(const std::vector<MenuItem>& items, std::string_view tooltip, std::string_view icon_png,
-                      MenuContext* context);
+                      std::string_view icon_symbolic_svg, MenuContext* context);
 
  private:
   GObjectPtr<AppIndicator> indicator_;
   std::filesystem::path icon_file_;
+  std::filesystem::path symbolic_icon_file_;
 };
 
 }  // namespace studio::host
