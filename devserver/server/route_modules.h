@@ -1,0 +1,20 @@
+// One registration function per area; the backend calls them all. An area
+// adds its routes to the table and keeps whatever state it needs captured
+// in its handlers. To add an area: write areas/<area>/<area>_routes.cpp with
+// its `register_<area>_routes`, declare it here and list it below.
+#pragma once
+
+#include "server/routes.h"
+#include "server/services.h"
+
+namespace studio::devserver {
+
+void register_system_routes(RouteTable& routes, Services& services);
+void register_test_control_routes(RouteTable& routes, Services& services);
+
+inline void register_all_routes(RouteTable& routes, Services& services) {
+  register_system_routes(routes, services);
+  register_test_control_routes(routes, services);
+}
+
+}  // namespace studio::devserver
