@@ -134,6 +134,18 @@ HttpsServer::HttpsServer(const ServerConfig& config, const TlsFiles& tls, const 
                 << " ms)" << std::endl;
     }
   };
+  // The packaged library reads a POST, PUT, PATCH or DELETE without a length
+  // until the connection closes; such a request has no body, so it is
+  // answered here, before the library starts reading.
+  svr.set_pre_routing_handler([handle](const httplib::Request& req, httplib::Response& res) {
+    const bool may_have_body =
+        req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+    if (!may_have_body || req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    handle(req, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   svr.Get(".*", handle);
   svr.Post(".*", handle);
   svr.Put(".*", handle);

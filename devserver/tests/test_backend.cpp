@@ -64,9 +64,12 @@ std::string api_host() {
 
 }  // namespace
 
-Json HttpAnswer::json() const {
-  auto parsed = parse_json(body);
-  return parsed ? *parsed : Json();
+const Json& HttpAnswer::json() const {
+  if (!parsed_) {
+    auto parsed = parse_json(body);
+    parsed_ = parsed ? *parsed : Json();
+  }
+  return *parsed_;
 }
 
 std::string HttpAnswer::code() const { return string_or(object_or_empty(json(), "error"), "code"); }

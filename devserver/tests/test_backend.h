@@ -20,8 +20,11 @@ struct HttpAnswer {
   std::string body;
   std::string error;     // the transport failure
   std::map<std::string, std::string> headers;  // lower-case names
-  Json json() const;     // the body parsed, or null
+  const Json& json() const;  // the body parsed (once), or null
   std::string code() const;  // error.code of an error envelope
+
+ private:
+  mutable std::optional<Json> parsed_;
 };
 
 struct RequestOptions {
