@@ -1,0 +1,9 @@
+#include "areas/learning/learning_routes.h"
+
+#include "server/route_modules.h"
+
+namespace studio::devserver {
+
+void register_learning_routes(RouteTable& routes, Services&) { learning::register_evidence_routes(routes); }
+
+}  // namespace studio::devserver

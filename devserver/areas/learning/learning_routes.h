@@ -1,0 +1,12 @@
+// The learning area's route groups (registered together by
+// register_learning_routes).
+#pragma once
+
+#include "server/routes.h"
+#include "server/services.h"
+
+namespace studio::devserver::learning {
+
+void register_evidence_routes(RouteTable& routes);
+
+}  // namespace studio::devserver::learning
