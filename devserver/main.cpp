@@ -4,6 +4,7 @@
 // The data folder (default: $XDG_DATA_HOME/studio-devserver) keeps the
 // database and the development CA; the CA's certificate is what a
 // development studio trusts. Prints "devserver ready on port N" when serving.
+#include "areas/demo/demo_seed.h"
 #include "server/backend.h"
 #include "tls/dev_certificates.h"
 
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     std::cerr << "studio-devserver: https://" << config.host << ":" << backend.port() << "\n"
               << "  data folder     " << config.data_dir.string() << "\n"
               << "  development CA  " << certs.ca_certificate.string() << "\n"
-              << "  test control    " << (config.test_control ? "on" : "off") << std::endl;
+              << "  test control    " << (config.test_control ? "on" : "off") << "\n"
+              << seed_demo_data(backend.services()) << std::flush;
     std::cout << "devserver ready on port " << backend.port() << std::endl;
     return backend.run() ? 0 : 1;
   } catch (const std::exception& e) {

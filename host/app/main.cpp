@@ -1,6 +1,7 @@
 // Process entry of the studio host.
 #include "app/app_identity.h"
 #include "app/studio_app.h"
+#include "net/development_backend.h"
 #include "platform/desktop.h"
 #include "platform/system_shell.h"
 
@@ -27,6 +28,9 @@ studio::host::DesktopIdentity desktop_identity() {
 
 int main(int argc, char** argv) {
   studio::host::remember_process_arguments(argc, argv);
+  if (const std::string note = studio::host::use_development_backend_from_environment(); !note.empty()) {
+    std::cerr << note << std::endl;
+  }
   auto desktop = studio::host::make_desktop(argc, argv, desktop_identity());
   if (!desktop) {
     std::cerr << "Failed to setup app: no display available" << std::endl;

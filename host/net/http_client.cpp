@@ -257,6 +257,7 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
     if (body && !has_content_type) header_list = curl_slist_append(header_list, "Content-Type:");
     if (!has_expect) header_list = curl_slist_append(header_list, "Expect:");
     curl_slist* resolve_list = nullptr;
+    curl_slist* connect_list = nullptr;
 
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_SHARE, shared_->share);
@@ -290,6 +291,8 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
       curl_easy_setopt(h, CURLOPT_CAINFO, test->ca_file.c_str());
       for (const auto& entry : test->resolve) resolve_list = curl_slist_append(resolve_list, entry.c_str());
       curl_easy_setopt(h, CURLOPT_RESOLVE, resolve_list);
+      for (const auto& entry : test->connect_to) connect_list = curl_slist_append(connect_list, entry.c_str());
+      curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_list);
       if (test->proxy.empty()) {
         curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
       } else {
@@ -300,6 +303,7 @@ HttpOutcome HttpClient::perform(const HttpRequest& request, const HttpTransfer& 
     const CURLcode code = curl_easy_perform(h);
     curl_slist_free_all(header_list);
     curl_slist_free_all(resolve_list);
+    curl_slist_free_all(connect_list);
     long connects = 0;
     curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connects);
     outcome.reused_connection = connects == 0;

@@ -68,6 +68,7 @@ struct HttpClientOptions {
 struct HttpTestTransport {
   std::string ca_file;
   std::vector<std::string> resolve;  // "host:port:127.0.0.1"
+  std::vector<std::string> connect_to;  // "host:port:127.0.0.1:port" (development backend)
   std::string proxy;                 // "http://127.0.0.1:PORT", else no proxy at all
 };
 void set_http_test_transport(std::optional<HttpTestTransport> transport);

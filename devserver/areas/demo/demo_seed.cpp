@@ -1,0 +1,60 @@
+#include "areas/demo/demo_seed.h"
+
+#include "areas/accounts/passwords.h"
+#include "server/auth.h"
+#include "server/reply.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace studio::devserver {
+namespace {
+
+constexpr const char* kDemoEmail = "demo@wexo.cn";
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_private(const std::filesystem::path& p, const std::string& text) {
+  const std::string tmp = p.string() + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot write " + tmp);
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!ok) throw std::runtime_error("cannot write " + tmp);
+  std::filesystem::rename(tmp, p);
+}
+
+}  // namespace
+
+std::string seed_demo_data(Services& services) {
+  const std::filesystem::path file = services.config.data_dir / "demo-account.json";
+  auto stored = parse_json(read_file(file));
+  std::string password = stored ? string_or(*stored, "password") : "";
+  auto sql = services.storage.session();
+  const bool exists = sql->query_one("SELECT id FROM accounts WHERE email = ?", {std::string(kDemoEmail)}).has_value();
+  if (!exists || password.empty()) {
+    if (password.empty()) password = random_token("demo-").substr(0, 21);
+    const std::string hash = accounts::hash_password(password);
+    sql->transaction([&] {
+      if (exists) {
+        sql->execute("UPDATE accounts SET password_hash = ? WHERE email = ?", {hash, std::string(kDemoEmail)});
+      } else {
+        sql->execute(
+            "INSERT INTO accounts (id, email, password_hash, display_name, created_at) VALUES (?, ?, ?, ?, ?)",
+            {new_id("usr_"), std::string(kDemoEmail), hash, std::string("演示学员"), services.clock.now_ms()});
+      }
+    });
+    write_private(file, dump_json(Json{{"email", kDemoEmail}, {"password", password}}) + "\n");
+  }
+  return std::string("  demo account    ") + kDemoEmail + " / " + password + "\n";
+}
+
+}  // namespace studio::devserver
