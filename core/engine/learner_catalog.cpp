@@ -36,8 +36,8 @@ LearnerCatalog::LearnerCatalog(const Json& bundle) {
     card.id = string_or(c, "id");
     if (card.id.empty()) continue;
     card.nodeId = string_or(c, "nodeId");
-    card.signalType = string_or(c, "signalType");
-    card.modality = string_or(c, "modality");
+    card.signalType = SignalType::parse(string_or(c, "signalType"));
+    card.modality = parse_modality(string_or(c, "modality"));
     card.polarity = number_or(c, "polarity", 1) < 0 ? -1 : 1;
     card.styleDimensionId = tag_or_null(c, "styleDimensionId");
     card.beliefTag = tag_or_null(c, "beliefTag");
@@ -45,7 +45,7 @@ LearnerCatalog::LearnerCatalog(const Json& bundle) {
     card.optionBBeliefTag = tag_or_null(c, "optionBBeliefTag");
     const Json& text = localized(object_or_empty(c, "i18n"), default_locale_);
     card.textChars = text_length(text, "scenarioLine", 16) + text_length(text, "promptLine", 14);
-    if (card.modality == "pairwise_duel") {
+    if (card.modality == Modality::PairwiseDuel) {
       const Json& options = object_or_empty(text, "duelOptions");
       card.textChars += text_length(object_or_empty(options, "optionA"), "line", 0) +
                         text_length(object_or_empty(options, "optionB"), "line", 0);
@@ -58,7 +58,7 @@ LearnerCatalog::LearnerCatalog(const Json& bundle) {
     question.id = string_or(q, "id");
     if (question.id.empty()) continue;
     question.nodeId = string_or(q, "nodeId");
-    question.questionKind = string_or(q, "questionKind");
+    question.questionKind = parse_question_kind(string_or(q, "questionKind"));
     question.discriminationIrtA = optional_number(q, "discriminationIrtA");
     question.difficultyIrtB = optional_number(q, "difficultyIrtB");
     question.isRetestReserved = bool_or(q, "isRetestReserved", false);

@@ -15,8 +15,8 @@ namespace studio::learner {
 struct CatalogCard {
   std::string id;
   std::string nodeId;
-  std::string signalType;
-  std::string modality;
+  SignalType signalType;
+  Modality modality = Modality::Unknown;
   double polarity = 1;
   std::optional<std::string> styleDimensionId;
   std::optional<std::string> beliefTag;
@@ -28,7 +28,7 @@ struct CatalogCard {
 struct CatalogQuestion {
   std::string id;
   std::string nodeId;
-  std::string questionKind;
+  QuestionKind questionKind = QuestionKind::Other;
   std::optional<double> discriminationIrtA;
   std::optional<double> difficultyIrtB;
   bool isRetestReserved = false;

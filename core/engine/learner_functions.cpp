@@ -35,7 +35,7 @@ using namespace learner;
 
 double half_life_arg(const Json& args) {
   if (auto days = optional_number(args, "halfLifeDays")) return *days;
-  return half_life_days(string_or(args, "slotKind", "confidence"));
+  return half_life_days(SignalType::parse(string_or(args, "slotKind", "confidence")));
 }
 
 SignalSlot slot_arg(const Json& args) { return slot_from_json(object_or_empty(args, "slot")); }
@@ -91,7 +91,7 @@ void register_learner_functions(FunctionTable& table) {
     for (const auto& id : array_or_empty(args, "selectedOptionIds")) {
       if (id.is_string()) selected.push_back(id.get<std::string>());
     }
-    AnswerScore s = score_answer(string_or(question, "questionKind"),
+    AnswerScore s = score_answer(parse_question_kind(string_or(question, "questionKind")),
                                  scoring_spec_from_json(object_or_empty(question, "scoringSpec")), selected);
     return Json{{"score", js_number(s.score)},
                 {"hitOptionIds", text_array(s.hitOptionIds)},
@@ -105,10 +105,11 @@ void register_learner_functions(FunctionTable& table) {
     std::vector<AbilityItem> items;
     for (const auto& it : array_or_empty(args, "items")) {
       if (!it.is_object()) continue;
-      items.push_back({number_or(it, "score", 0), optional_number(it, "weight"), string_or(it, "questionKind"),
+      items.push_back({number_or(it, "score", 0), optional_number(it, "weight"),
+                       parse_question_kind(string_or(it, "questionKind")),
                        optional_number(it, "discriminationIrtA"), optional_number(it, "difficultyIrtB")});
     }
-    update_ability(node, items, string_or(args, "scene", "diagnostic"), number_or(args, "now", 0));
+    update_ability(node, items, parse_quiz_scene(string_or(args, "scene", "diagnostic")), number_or(args, "now", 0));
     return to_json(node);
   });
 
@@ -145,7 +146,7 @@ void register_learner_functions(FunctionTable& table) {
 
   table.add("exploreSignalWeight", [](const Json& args) -> CoreResult {
     SignalInput in;
-    in.modality = string_or(args, "modality");
+    in.modality = parse_modality(string_or(args, "modality"));
     in.activeDwellMs = number_or(args, "activeDwellMs", 0);
     in.wallDwellMs = optional_number(args, "wallDwellMs");
     in.idleTailExceeded15s = bool_or(args, "idleTailExceeded15s", false);
@@ -168,8 +169,9 @@ void register_learner_functions(FunctionTable& table) {
 
   table.add("scheduleReview", [](const Json& args) -> CoreResult {
     const FsrsState fsrs = fsrs_from_json(object_or_empty(args, "fsrs"));
-    const int grade = static_cast<int>(std::clamp<long long>(saturated_integer(number_or(args, "grade", 3)), 1, 4));
-    return to_json(schedule_review(fsrs, grade, string_or(args, "source", "quiz"), number_or(args, "now", 0)));
+    const Grade grade = grade_from(saturated_integer(number_or(args, "grade", 3)));
+    const ReviewSource source = parse_review_source(string_or(args, "source", "quiz"));
+    return to_json(schedule_review(fsrs, grade, source, number_or(args, "now", 0)));
   });
 
   table.add("roleWeight", [](const Json& args) -> CoreResult {

@@ -31,34 +31,47 @@ const V* lookup(const std::vector<std::pair<std::string, V>>& table, std::string
 
 }  // namespace
 
-double half_life_days(std::string_view kind) {
-  if (kind == "exposure") return kExposureHalfLifeDays;
-  if (kind == "desire") return kDesireHalfLifeDays;
-  if (kind == "belief") return kBeliefHalfLifeDays;
-  if (kind == "style") return kStyleHalfLifeDays;
-  return kConfidenceHalfLifeDays;  // confidence and any unknown kind
+double half_life_days(SlotKind kind) {
+  switch (kind) {
+    case SlotKind::Exposure:
+      return kExposureHalfLifeDays;
+    case SlotKind::Confidence:
+      return kConfidenceHalfLifeDays;
+    case SlotKind::Desire:
+      return kDesireHalfLifeDays;
+    case SlotKind::Belief:
+      return kBeliefHalfLifeDays;
+    case SlotKind::Style:
+      return kStyleHalfLifeDays;
+  }
+  return kConfidenceHalfLifeDays;
 }
 
-double modality_base_weight(std::string_view m) {
-  if (m == "pairwise_duel") return kPairwiseDuelWeight;
-  if (m == "spectrum_slider") return kSpectrumSliderWeight;
+double half_life_days(const SignalType& type) { return half_life_days(type.slot().value_or(SlotKind::Confidence)); }
+
+double modality_base_weight(Modality m) {
+  if (m == Modality::PairwiseDuel) return kPairwiseDuelWeight;
+  if (m == Modality::SpectrumSlider) return kSpectrumSliderWeight;
   return kBinarySwipeWeight;
 }
 
-bool is_explore_modality(std::string_view m) {
-  return m == "binary_swipe" || m == "pairwise_duel" || m == "spectrum_slider";
-}
-
-double quiz_kind_weight(std::string_view k) {
-  if (k == "multi_choice") return kMultiChoiceWeight;
-  if (k == "fill_in_blank") return kFillInBlankWeight;
+double quiz_kind_weight(QuestionKind k) {
+  if (k == QuestionKind::MultiChoice) return kMultiChoiceWeight;
+  if (k == QuestionKind::FillInBlank) return kFillInBlankWeight;
   return kSingleChoiceWeight;
 }
 
-double review_source_multiplier(std::string_view s) {
-  if (s == "micro_task") return kMicroTaskReviewWeight;
-  if (s == "open_expression") return kOpenExpressionReviewWeight;
-  if (s == "camp_artifact") return kCampArtifactReviewWeight;
+double review_source_multiplier(ReviewSource s) {
+  switch (s) {
+    case ReviewSource::MicroTask:
+      return kMicroTaskReviewWeight;
+    case ReviewSource::OpenExpression:
+      return kOpenExpressionReviewWeight;
+    case ReviewSource::CampArtifact:
+      return kCampArtifactReviewWeight;
+    case ReviewSource::Quiz:
+      break;
+  }
   return kQuizReviewWeight;
 }
 
@@ -169,7 +182,7 @@ double afk_factor(const SignalInput& in, bool away) {
 // Long same-side (or same-slot) runs count less: e^(−rate (run − 3)) from the
 // fourth answer on, faster for quick answers. Sliders have no sides.
 double run_factor(const SignalInput& in, double c, bool duel) {
-  if (in.modality == "spectrum_slider") return 1;
+  if (in.modality == Modality::SpectrumSlider) return 1;
   const double r = std::max(1.0, in.runLength);
   if (r < kRunPenaltyStart) return 1;
   const double fast_limit = duel ? kDuelFastAnswerMs : kSwipeFastAnswerMs;
@@ -180,8 +193,8 @@ double run_factor(const SignalInput& in, double c, bool duel) {
 }  // namespace
 
 double explore_signal_weight(const SignalInput& in) {
-  if (!is_explore_modality(in.modality)) return 0;
-  const bool duel = in.modality == "pairwise_duel";
+  if (!is_explore(in.modality)) return 0;
+  const bool duel = in.modality == Modality::PairwiseDuel;
   const CountedDwell dwell = counted_dwell(in);
   if (dwell.ms < kMinCountedDwellMs) return 0;
   return modality_base_weight(in.modality) * speed_factor(dwell.ms, duel) * run_factor(in, dwell.ms, duel) *
@@ -268,7 +281,7 @@ ScoringSpec scoring_spec_from_json(const Json& spec) {
   return out;
 }
 
-AnswerScore score_answer(std::string_view kind, const ScoringSpec& spec,
+AnswerScore score_answer(QuestionKind kind, const ScoringSpec& spec,
                          const std::vector<std::string>& selected_raw) {
   std::vector<std::string> selected;
   for (const auto& id : selected_raw) {
@@ -286,7 +299,7 @@ AnswerScore score_answer(std::string_view kind, const ScoringSpec& spec,
     const auto* tag = lookup(spec.trapTags, id);
     return tag != nullptr ? *tag : std::nullopt;
   };
-  if (kind == "multi_choice" && spec.multi) {
+  if (kind == QuestionKind::MultiChoice && spec.multi) {
     double sum = 0, penalties = 0;
     for (const auto& [id, weight] : spec.correctWeights) {
       if (chosen(id)) {
@@ -356,10 +369,10 @@ double widened_by_surprises(double m, const std::vector<Surprise>& surprises) {
 // The prior spread m = √(φ² + σ²): at least kRetestMinSpread for a camp
 // retest, kRecalibrationMinSpread for a recalibration, else widened by a run
 // of surprises.
-double prior_spread(const NodeState& node, std::string_view scene) {
+double prior_spread(const NodeState& node, QuizScene scene) {
   const double m = std::sqrt(node.phi * node.phi + node.sigma * node.sigma);
-  if (scene == "camp_retest") return std::max(m, kRetestMinSpread);
-  if (scene == "recalibration") return std::max(m, kRecalibrationMinSpread);
+  if (scene == QuizScene::CampRetest) return std::max(m, kRetestMinSpread);
+  if (scene == QuizScene::Recalibration) return std::max(m, kRecalibrationMinSpread);
   return widened_by_surprises(m, node.recentSurprises);
 }
 
@@ -400,8 +413,11 @@ Evidence weigh_answers(double mu, const std::vector<AbilityItem>& items) {
 double step_limit(double m) { return std::clamp(kStepScale * std::pow(m, kStepExponent), kMinStep, kMaxStep); }
 
 // The review grade of a check from its mean score.
-int review_grade(double mean_score) {
-  return mean_score >= kEasyMeanScore ? 4 : mean_score >= kGoodMeanScore ? 3 : mean_score >= kHardMeanScore ? 2 : 1;
+Grade review_grade(double mean_score) {
+  if (mean_score >= kEasyMeanScore) return Grade::Easy;
+  if (mean_score >= kGoodMeanScore) return Grade::Good;
+  if (mean_score >= kHardMeanScore) return Grade::Hard;
+  return Grade::Again;
 }
 
 void keep_recent_surprises(NodeState& node, const std::vector<Surprise>& fresh) {
@@ -414,16 +430,15 @@ void keep_recent_surprises(NodeState& node, const std::vector<Surprise>& fresh) 
 
 }  // namespace
 
-void update_ability(NodeState& node, const std::vector<AbilityItem>& items, std::string_view scene,
-                    double now) {
+void update_ability(NodeState& node, const std::vector<AbilityItem>& items, QuizScene scene, double now) {
   if (items.empty()) {
     node.judgmentScore = node.quizCount == 0 ? std::nullopt : std::optional<double>(judgment_of(node.mu));
     return;
   }
-  const bool retest = scene == "camp_retest";
-  const bool recalibration = scene == "recalibration";
+  const bool retest = scene == QuizScene::CampRetest;
+  const bool recalibration = scene == QuizScene::Recalibration;
   // Several answers, a diagnostic, a retest or a recalibration may move μ freely.
-  const bool unclamped = items.size() > 1 || scene == "diagnostic" || recalibration || retest;
+  const bool unclamped = items.size() > 1 || scene == QuizScene::Diagnostic || recalibration || retest;
 
   // One Newton step from the prior: φ' = 1 / √(1/m² + information), μ' = μ + φ'² · gradient.
   const double m = prior_spread(node, scene);
@@ -442,7 +457,7 @@ void update_ability(NodeState& node, const std::vector<AbilityItem>& items, std:
   keep_recent_surprises(node, evidence.surprises);
 
   const double mean = evidence.score_sum / static_cast<double>(items.size());
-  node.fsrs = schedule_review(node.fsrs, review_grade(mean), "quiz", now);
+  node.fsrs = schedule_review(node.fsrs, review_grade(mean), ReviewSource::Quiz, now);
   if (retest) {
     node.fsrs.anchorReviewAt = now;
     node.lastInterventionAt = now;
@@ -503,8 +518,8 @@ double next_recall_stability(double d, double s, double r, int g, double weight)
 
 }  // namespace
 
-FsrsState schedule_review(const FsrsState& state, int grade, std::string_view source, double now) {
-  const int g = std::clamp(grade, 1, 4);
+FsrsState schedule_review(const FsrsState& state, Grade grade, ReviewSource source, double now) {
+  const int g = std::clamp(static_cast<int>(grade), 1, 4);
   const double weight = review_source_multiplier(source);
   if (state.s <= 0 || !state.lastReviewAt) return first_review(state, g, weight, now);
 

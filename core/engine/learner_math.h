@@ -18,11 +18,12 @@ using params::kDayMs;
 using params::kUndoStackLimit;
 using params::kUndoWindowMs;
 
-double half_life_days(std::string_view slot_kind);
-double modality_base_weight(std::string_view modality);
-bool is_explore_modality(std::string_view modality);
-double quiz_kind_weight(std::string_view kind);
-double review_source_multiplier(std::string_view source);
+double half_life_days(SlotKind kind);
+// An unknown signal type fades like confidence.
+double half_life_days(const SignalType& type);
+double modality_base_weight(Modality modality);
+double quiz_kind_weight(QuestionKind kind);
+double review_source_multiplier(ReviewSource source);
 
 // --- slots -------------------------------------------------------------------
 
@@ -41,7 +42,7 @@ double canonical_value(double u, double polarity);
 // --- explore-card signal weight ------------------------------------------------
 
 struct SignalInput {
-  std::string modality;
+  Modality modality = Modality::Unknown;
   double activeDwellMs = 0;
   std::optional<double> wallDwellMs;
   bool idleTailExceeded15s = false;
@@ -77,25 +78,24 @@ struct AnswerScore {
   std::vector<std::string> omissionTags;
   std::vector<std::string> trapTags;
 };
-AnswerScore score_answer(std::string_view question_kind, const ScoringSpec& spec,
+AnswerScore score_answer(QuestionKind question_kind, const ScoringSpec& spec,
                          const std::vector<std::string>& selected);
 
 struct AbilityItem {
   double score = 0;
   std::optional<double> weight;
-  std::string questionKind;
+  QuestionKind questionKind = QuestionKind::Other;
   std::optional<double> discriminationIrtA;
   std::optional<double> difficultyIrtB;
 };
 double irt_scale();
 double judgment_of(double mu);
-void update_ability(NodeState& node, const std::vector<AbilityItem>& items, std::string_view scene,
-                    double now);
+void update_ability(NodeState& node, const std::vector<AbilityItem>& items, QuizScene scene, double now);
 
 // --- review schedule -------------------------------------------------------------
 
 double retrievability(double elapsed_days, double stability);
-FsrsState schedule_review(const FsrsState& state, int grade, std::string_view source, double now);
+FsrsState schedule_review(const FsrsState& state, Grade grade, ReviewSource source, double now);
 
 // --- read helpers of the feed, map and plan ------------------------------------------
 

@@ -32,6 +32,10 @@ inline constexpr double kEmptySlotWeight = 1e-6;
 // value with kOverrideWeight.
 inline constexpr double kOverrideKeptShare = 0.15;
 inline constexpr double kOverrideWeight = 3;
+// Setting exposure to at most kMuteExposure mutes the node; at least
+// kUnmuteExposure marks it unmuted by hand.
+inline constexpr double kMuteExposure = 0.1;
+inline constexpr double kUnmuteExposure = 0.25;
 
 // --- explore-card signal weight ----------------------------------------------------
 

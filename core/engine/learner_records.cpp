@@ -198,17 +198,27 @@ std::optional<BeliefObservation> belief_observation_from_json(const Json& j) {
 
 // --- NodeState ------------------------------------------------------------
 
-SignalSlot* NodeState::slot(std::string_view kind) {
-  if (kind == "exposure") return &exposure;
-  if (kind == "confidence") return &confidence;
-  if (kind == "desire") return &desire;
-  if (kind == "belief") return &belief;
-  if (kind == "style") return &style;
-  return nullptr;
+SignalSlot& NodeState::slot(SlotKind kind) {
+  switch (kind) {
+    case SlotKind::Exposure:
+      return exposure;
+    case SlotKind::Confidence:
+      return confidence;
+    case SlotKind::Desire:
+      return desire;
+    case SlotKind::Belief:
+      return belief;
+    case SlotKind::Style:
+      break;
+  }
+  return style;
 }
 
-const SignalSlot* NodeState::slot(std::string_view kind) const {
-  return const_cast<NodeState*>(this)->slot(kind);
+const SignalSlot& NodeState::slot(SlotKind kind) const { return const_cast<NodeState*>(this)->slot(kind); }
+
+SignalSlot* NodeState::slot(const SignalType& type) {
+  auto kind = type.slot();
+  return kind ? &slot(*kind) : nullptr;
 }
 
 Json to_json(const NodeState& n) {
@@ -250,9 +260,9 @@ NodeState node_from_json(const Json& j, std::string_view node_id) {
   NodeState n;
   n.nodeId = string_or(j, "nodeId", node_id);
   if (n.nodeId.empty()) n.nodeId = std::string(node_id);
-  for (std::string_view kind : {"exposure", "confidence", "desire", "belief", "style"}) {
-    const Json* v = member(j, kind);
-    if (v != nullptr && v->is_object()) *n.slot(kind) = slot_from_json(*v);
+  for (SlotKind kind : kSlotKinds) {
+    const Json* v = member(j, slot_kind_name(kind));
+    if (v != nullptr && v->is_object()) n.slot(kind) = slot_from_json(*v);
   }
   n.activeBeliefTag = text_or_null(j, "activeBeliefTag");
   n.beliefTagStats = slot_map_from(j, "beliefTagStats");
@@ -293,7 +303,7 @@ Json to_json(const CardContribution& c) {
   out["operationId"] = c.operationId;
   out["cardId"] = c.cardId;
   out["nodeId"] = c.nodeId;
-  out["signalType"] = c.signalType;
+  out["signalType"] = std::string(c.signalType.name());
   out["styleDimensionId"] = optional_text(c.styleDimensionId);
   out["canonicalValue"] = js_number(c.canonicalValue);
   out["appliedNodeWeight"] = js_number(c.appliedNodeWeight);
@@ -310,7 +320,7 @@ CardContribution contribution_from_json(const Json& j) {
   c.operationId = string_or(j, "operationId");
   c.cardId = string_or(j, "cardId");
   c.nodeId = string_or(j, "nodeId");
-  c.signalType = string_or(j, "signalType");
+  c.signalType = SignalType::parse(string_or(j, "signalType"));
   c.styleDimensionId = text_or_null(j, "styleDimensionId");
   c.canonicalValue = std::clamp(number_or(j, "canonicalValue", 0), 0.0, 1.0);
   c.appliedNodeWeight = std::max(0.0, number_or(j, "appliedNodeWeight", 0));

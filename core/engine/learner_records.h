@@ -8,6 +8,7 @@
 
 #include "api/clamp_and_trim.h"
 #include "api/json.h"
+#include "engine/learner_kinds.h"
 #include "engine/ordered_map.h"
 
 #include <optional>
@@ -73,9 +74,10 @@ struct NodeState {
   Json extra = Json::object();
   bool operator==(const NodeState&) const = default;
 
-  // One of the five slots by name ("exposure", ... "style"), else nullptr.
-  SignalSlot* slot(std::string_view kind);
-  const SignalSlot* slot(std::string_view kind) const;
+  SignalSlot& slot(SlotKind kind);
+  const SignalSlot& slot(SlotKind kind) const;
+  // The slot a signal type feeds; none for an unknown type.
+  SignalSlot* slot(const SignalType& type);
 };
 
 struct BeliefObservation {
@@ -88,7 +90,7 @@ struct CardContribution {
   std::string operationId;
   std::string cardId;
   std::string nodeId;
-  std::string signalType;
+  SignalType signalType;
   std::optional<std::string> styleDimensionId;
   double canonicalValue = 0;
   double appliedNodeWeight = 0;

@@ -124,7 +124,7 @@ std::optional<BeliefObservation> belief_observation(const CatalogCard& card, boo
     if (tag) return BeliefObservation{*tag, 1};
     return std::nullopt;
   }
-  if (card.signalType == "belief" && card.beliefTag) return BeliefObservation{*card.beliefTag, v};
+  if (card.signalType.is(SlotKind::Belief) && card.beliefTag) return BeliefObservation{*card.beliefTag, v};
   return std::nullopt;
 }
 
@@ -141,7 +141,7 @@ void apply_to_node(TrackState& t, const CatalogCard& card, bool duel, double u, 
   std::optional<BeliefObservation> obs = belief_observation(card, duel, u, v);
   if (!obs) return;
   SignalSlot& tag_slot = node.beliefTagStats.get_or_insert(obs->tag);
-  auto updated = update_slot(tag_slot, obs->value, weight, half_life_days("belief"), now);
+  auto updated = update_slot(tag_slot, obs->value, weight, half_life_days(SlotKind::Belief), now);
   tag_slot = updated.slot;
   contribution.appliedBeliefWeight = updated.appliedWeight;
   if (obs->value >= 0.5) {
@@ -156,10 +156,10 @@ void apply_explore_card(const LearnerCatalog& catalog, TrackState& t, const Json
                         const std::string& operation_id, double now) {
   const std::string card_id = string_or(ev, "cardId");
   const CatalogCard* card = catalog.card(card_id);
-  if (card == nullptr || !is_explore_modality(card->modality)) return;
-  const bool duel = card->modality == "pairwise_duel";
-  const bool binary = card->modality == "binary_swipe";
-  const bool style_card = card->signalType == "style" && card->styleDimensionId.has_value();
+  if (card == nullptr || !is_explore(card->modality)) return;
+  const bool duel = card->modality == Modality::PairwiseDuel;
+  const bool binary = card->modality == Modality::BinarySwipe;
+  const bool style_card = card->signalType.is(SlotKind::Style) && card->styleDimensionId.has_value();
 
   UndoEntry entry = undo_entry_before(t, *card, style_card, operation_id, now);
   // A re-answered card replaces its earlier contribution.
@@ -206,7 +206,7 @@ void apply_explore_card(const LearnerCatalog& catalog, TrackState& t, const Json
   if (!card->nodeId.empty()) apply_to_node(t, *card, duel, u, v, weight, now, contribution);
   if (style_card) {
     SignalSlot& style = t.styleStates.get_or_insert(*card->styleDimensionId);
-    auto updated = update_slot(style, v, weight, half_life_days("style"), now);
+    auto updated = update_slot(style, v, weight, half_life_days(SlotKind::Style), now);
     style = updated.slot;
     contribution.appliedStyleWeight = updated.appliedWeight;
   }
@@ -269,19 +269,22 @@ void apply_user_override(TrackState& t, const Json& ev, double now) {
     style = override_slot(style, v, now);
     return;
   }
-  if (node_id.empty() || NodeState().slot(slot_name) == nullptr) return;
+  const std::optional<SlotKind> kind = parse_slot_kind(slot_name);
+  if (node_id.empty() || !kind) return;
   NodeState& node = t.node(node_id);
-  SignalSlot* slot = node.slot(slot_name);
-  *slot = override_slot(*slot, v, now);
-  node.manualMuted = slot_name == "exposure" && v <= 0.1;
-  if (slot_name == "exposure" && v >= 0.25) node.manualUnmuted = true;
+  SignalSlot& slot = node.slot(*kind);
+  slot = override_slot(slot, v, now);
+  const bool exposure = kind == SlotKind::Exposure;
+  node.manualMuted = exposure && v <= params::kMuteExposure;
+  if (exposure && v >= params::kUnmuteExposure) node.manualUnmuted = true;
 }
 
 void apply_quiz_batch(const LearnerCatalog& catalog, TrackState& t, const Json& ev, double now) {
   const Json& answers = array_or_empty(ev, "quizAnswers");
   if (answers.empty()) return;
-  std::string scene = string_or(ev, "quizScene");
-  if (scene.empty()) scene = "diagnostic";
+  // A batch without a scene is a diagnostic.
+  const std::string scene_name = string_or(ev, "quizScene");
+  const QuizScene scene = scene_name.empty() ? QuizScene::Diagnostic : parse_quiz_scene(scene_name);
 
   struct Group {
     std::vector<AbilityItem> items;
@@ -312,7 +315,7 @@ void apply_quiz_batch(const LearnerCatalog& catalog, TrackState& t, const Json& 
     for (const auto& tag : g.omissions) node.omissionTagCounts.get_or_insert(tag, 0) += 1;
     if (node_id == event_node && feel) node.confidence = override_slot(node.confidence, *feel, now);
   }
-  if (scene == "camp_retest") {
+  if (scene == QuizScene::CampRetest) {
     t.snapshots.push_back(track_snapshot(t, "snap-post-" + std::to_string(saturated_integer(now)),
                                          "结营复测快照", "post_camp", std::nullopt,
                                          string_or(ev, "createdAt", format_iso_ms(now))));
@@ -323,7 +326,7 @@ void apply_camp_graduation(TrackState& t, const Json& ev, double now) {
   const std::string node_id = string_or(ev, "nodeId");
   if (node_id.empty()) return;
   NodeState& node = t.node(node_id);
-  node.fsrs = schedule_review(node.fsrs, 4, "camp_artifact", now);
+  node.fsrs = schedule_review(node.fsrs, Grade::Easy, ReviewSource::CampArtifact, now);
   node.fsrs.anchorReviewAt = now;
   node.actionEvidenceCount += 1;
   node.lastInterventionAt = now;
@@ -407,7 +410,7 @@ void remove_card_contribution(TrackState& t, std::string_view card_id, double no
       if (c->beliefObs && c->appliedBeliefWeight > 0) {
         if (SignalSlot* tag_slot = node->beliefTagStats.find(c->beliefObs->tag)) {
           SignalSlot next = remove_from_slot(tag_slot, c->beliefObs->value, c->appliedBeliefWeight,
-                                             c->appliedAtMs, half_life_days("belief"), now);
+                                             c->appliedAtMs, half_life_days(SlotKind::Belief), now);
           if (next.w <= params::kEmptySlotWeight) {
             node->beliefTagStats.erase(c->beliefObs->tag);
           } else {
@@ -418,10 +421,10 @@ void remove_card_contribution(TrackState& t, std::string_view card_id, double no
       node->activeBeliefTag = dominant_belief_tag(*node);
       if (node_is_empty(*node)) t.nodeStates.erase(c->nodeId);
     }
-    if (c->signalType == "style" && c->styleDimensionId && c->appliedStyleWeight > 0) {
+    if (c->signalType.is(SlotKind::Style) && c->styleDimensionId && c->appliedStyleWeight > 0) {
       if (SignalSlot* style = t.styleStates.find(*c->styleDimensionId)) {
         SignalSlot next = remove_from_slot(style, c->canonicalValue, c->appliedStyleWeight, c->appliedAtMs,
-                                           half_life_days("style"), now);
+                                           half_life_days(SlotKind::Style), now);
         // A dimension left without evidence disappears, as if never answered.
         if (next.w <= params::kEmptySlotWeight) {
           t.styleStates.erase(*c->styleDimensionId);

@@ -2,6 +2,7 @@
 
 #include "camps/camp_catalogue.h"
 #include "api/json_writer.h"
+#include "engine/learner_kinds.h"
 #include "engine/localized_text.h"
 
 #include <unordered_map>
@@ -17,13 +18,7 @@ std::string_view text_in(const Json* rec, std::string_view key) {
 
 std::string text_of(const Json* rec, std::string_view key) { return std::string(text_in(rec, key)); }
 
-bool is_explore_modality(const std::string& m) {
-  return m == "binary_swipe" || m == "spectrum_slider" || m == "pairwise_duel";
-}
-
-bool is_check_kind(const std::string& k) {
-  return k == "single_choice" || k == "multi_choice" || k == "fill_in_blank";
-}
+bool is_check_kind(const std::string& k) { return parse_question_kind(k) != QuestionKind::Other; }
 
 // Per-node facts the deck and the checks repeat on every entry.
 struct NodeFacts {
@@ -83,7 +78,7 @@ class ViewWriter {
     for (const auto& card : bundle_.explore_cards()) {
       const std::string& modality = card["modality"].get_ref<const std::string&>();
       const std::string& tier = card["poolTier"].get_ref<const std::string&>();
-      if (!is_explore_modality(modality) || tier == "retired" || tier == "L0_audit") continue;
+      if (!is_explore(parse_modality(modality)) || tier == "retired" || tier == "L0_audit") continue;
       const NodeFacts* facts = facts_for(card["nodeId"].get_ref<const std::string&>());
       const Json* text = localized_text(card["i18n"], locale_, fallback_);
       const Json* option_a = member(card, "optionABeliefTag");
