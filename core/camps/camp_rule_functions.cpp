@@ -28,6 +28,7 @@
 //              campWallOf {catalogue, vault, runtimes, leadProgramSlug?}
 //              enrolledCampsOf {catalogue, vault, runtimes}
 //              worksArchiveOf {works, artifacts, catalogue, query?}
+//   Labels     campDurationLabel {durationDays, dailyMinutes, locale}; campDayLabel {dayIndex, locale}
 //   Handcards  campDayHandcard {campTitle, lessonTitle, finalDeliverable, coreIdea, cardName,
 //              answer, tips, labels} -> text; artifactHandcard {title, content} -> text
 #include "api/dispatcher.h"
@@ -36,6 +37,7 @@
 #include "camps/camp_days.h"
 #include "camps/camp_forms.h"
 #include "camps/camp_handcard.h"
+#include "camps/camp_labels.h"
 #include "camps/camp_lookup.h"
 #include "camps/camp_progress.h"
 #include "camps/camp_records.h"
@@ -202,6 +204,15 @@ void register_camp_rule_functions(FunctionTable& table) {
   table.add("worksArchiveOf", [](const Json& args) -> CoreResult {
     return CoreResult(
         works_archive(arg(args, "works"), arg(args, "artifacts"), arg(args, "catalogue"), string_or(args, "query")));
+  });
+
+  // --- labels
+  table.add("campDurationLabel", [](const Json& args) -> CoreResult {
+    return camp_duration_label(integer_or(args, "durationDays", 7), integer_or(args, "dailyMinutes", 8),
+                               string_or(args, "locale", "en"));
+  });
+  table.add("campDayLabel", [](const Json& args) -> CoreResult {
+    return camp_day_label(integer_or(args, "dayIndex", 1), string_or(args, "locale", "en"));
   });
 
   // --- handcards
