@@ -14,6 +14,10 @@ void register_studio_functions(FunctionTable& table);
 void register_coach_functions(FunctionTable& table);
 void register_camp_rule_functions(FunctionTable& table);
 void register_camp_studio_functions(FunctionTable& table);
+void register_growth_functions(FunctionTable& table);
+void register_sync_functions(FunctionTable& table);
+void register_studio_growth_functions(FunctionTable& table);
+void register_studio_sync_functions(FunctionTable& table);
 
 inline void register_all_core_functions(FunctionTable& table) {
   register_client_functions(table);
@@ -25,6 +29,10 @@ inline void register_all_core_functions(FunctionTable& table) {
   register_coach_functions(table);
   register_camp_rule_functions(table);
   register_camp_studio_functions(table);
+  register_growth_functions(table);
+  register_sync_functions(table);
+  register_studio_growth_functions(table);
+  register_studio_sync_functions(table);
 }
 
 }  // namespace studio

@@ -8,47 +8,13 @@
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
 #include "api/json_writer.h"
+#include "engine/bundle_arg.h"
 #include "engine/localized_text.h"
 #include "engine/track_bundle.h"
 #include "engine/track_view.h"
 
-#include <optional>
-
 namespace studio {
 namespace {
-
-// The bundle a call names: its own `bundle` document or a registry entry.
-class BundleArg {
- public:
-  explicit BundleArg(const Json& args) {
-    if (const Json* b = member(args, "bundle"); b != nullptr && b->is_object()) {
-      owned_ = load_track_bundle(*b);
-      bundle_ = &*owned_;
-      return;
-    }
-    track_id_ = string_or(args, "trackId", "communication");
-    bundle_ = builtin_track_bundle(track_id_);
-  }
-  BundleArg(const BundleArg&) = delete;  // bundle_ may point into owned_
-  BundleArg& operator=(const BundleArg&) = delete;
-
-  // The bundle, or an error naming the unknown built-in track.
-  Result<const TrackBundle*> get() const {
-    if (bundle_ == nullptr) return Error{"No built-in track bundle for \"" + track_id_ + "\"."};
-    return bundle_;
-  }
-
- private:
-  std::optional<TrackBundle> owned_;
-  const TrackBundle* bundle_ = nullptr;
-  std::string track_id_;
-};
-
-TrackRegistry registry_from(const Json& args) {
-  const Json* bundles = member(args, "bundles");
-  return (bundles != nullptr && bundles->is_object()) ? TrackRegistry::from_json(*bundles)
-                                                      : TrackRegistry::builtin();
-}
 
 std::string locale_arg(const Json& args) { return string_or(args, "locale", "en"); }
 
@@ -95,7 +61,7 @@ void register_track_functions(FunctionTable& table) {
 
   // {profile, locale, activeTrackId?, includeBundle?, bundles?} → {activeTrackId, tracks}
   table.add("tracksForEdition", [](const Json& args) -> CoreResult {
-    TrackRegistry registry = registry_from(args);
+    TrackRegistry registry = registry_arg(args);
     EditionTracks chosen = tracks_for_edition(object_or_empty(args, "profile"), locale_arg(args),
                                               string_or(args, "activeTrackId"), registry);
     if (chosen.tracks.empty()) return Error{std::string(kNoTracksError)};
@@ -108,7 +74,7 @@ void register_track_functions(FunctionTable& table) {
 
   // {primaryTrackId?, trackIds?, bundles?} → {scope, admittedTrackIds}
   table.add("brandScope", [](const Json& args) -> CoreResult {
-    TrackRegistry registry = registry_from(args);
+    TrackRegistry registry = registry_arg(args);
     std::vector<std::string> candidates;
     if (const Json* ids = member(args, "trackIds"); ids != nullptr && ids->is_array()) {
       for (const auto& id : *ids) {

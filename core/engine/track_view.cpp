@@ -31,6 +31,39 @@ struct CheckOption {
   double score;
 };
 
+// Option scores: multi choice → the correct weight, else minus the distractor
+// penalty, else 0; every other kind → the single-choice credit, else 0.
+void check_options(const std::string& kind, const Json& spec, const Json* text,
+                   std::vector<CheckOption>& out) {
+  out.clear();
+  if (text == nullptr) return;
+  const bool multi = kind == "multi_choice";
+  const Json& scoring = object_or_empty(spec, multi ? "multiChoice" : "singleChoice");
+  const Json& weights = object_or_empty(scoring, multi ? "correctWeights" : "credits");
+  const Json& penalties = object_or_empty(scoring, "distractorPenalties");
+  for (const auto& option : array_or_empty(*text, "options")) {
+    if (!option.is_object()) continue;
+    const std::string_view id = text_in(&option, "id");
+    double score = 0;
+    if (const Json* wt = member(weights, id); wt != nullptr && wt->is_number()) {
+      score = wt->get<double>();
+    } else if (const Json* p = member(penalties, id); multi && p != nullptr && p->is_number()) {
+      score = -p->get<double>();
+    }
+    out.push_back({id, text_in(&option, "text"), text_in(&option, "taskFeedback"), score});
+  }
+}
+
+// The lesson of a check: the feedback of the first option worth at least 0.3,
+// else of the first option.
+std::string_view check_takeaway(const std::vector<CheckOption>& options) {
+  if (options.empty()) return {};
+  for (const auto& o : options) {
+    if (o.score >= 0.3) return o.feedback;
+  }
+  return options.front().feedback;
+}
+
 // Writes a TrackView as JSON text. The view is rebuilt on every locale change
 // and holds some 10 000 values, so it is written directly rather than built as
 // a tree and then serialised; texts are read in place from the bundle.
@@ -137,17 +170,7 @@ class ViewWriter {
       const NodeFacts* facts = facts_for(q["nodeId"].get_ref<const std::string&>());
       const Json* text = localized_text(q["i18n"], locale_, fallback_);
       check_options(kind, q["scoringSpec"], text, options);
-      // The first option worth at least 0.3 carries the lesson, else the first.
-      std::string_view takeaway;
-      if (!options.empty()) {
-        takeaway = options.front().feedback;
-        for (const auto& o : options) {
-          if (o.score >= 0.3) {
-            takeaway = o.feedback;
-            break;
-          }
-        }
-      }
+      const std::string_view takeaway = check_takeaway(options);
       w.begin_object()
           .field("id", q["id"])
           .field("trackID", bundle_.id())
@@ -177,29 +200,6 @@ class ViewWriter {
   const NodeFacts* facts_for(const std::string& node_id) const {
     auto it = facts_.find(node_id);
     return it == facts_.end() ? nullptr : &it->second;
-  }
-
-  // Option scores: multi choice → the correct weight, else minus the distractor
-  // penalty, else 0; every other kind → the single-choice credit, else 0.
-  static void check_options(const std::string& kind, const Json& spec, const Json* text,
-                            std::vector<CheckOption>& out) {
-    out.clear();
-    if (text == nullptr) return;
-    const bool multi = kind == "multi_choice";
-    const Json& scoring = object_or_empty(spec, multi ? "multiChoice" : "singleChoice");
-    const Json& weights = object_or_empty(scoring, multi ? "correctWeights" : "credits");
-    const Json& penalties = object_or_empty(scoring, "distractorPenalties");
-    for (const auto& option : array_or_empty(*text, "options")) {
-      if (!option.is_object()) continue;
-      const std::string_view id = text_in(&option, "id");
-      double score = 0;
-      if (const Json* wt = member(weights, id); wt != nullptr && wt->is_number()) {
-        score = wt->get<double>();
-      } else if (const Json* p = member(penalties, id); multi && p != nullptr && p->is_number()) {
-        score = -p->get<double>();
-      }
-      out.push_back({id, text_in(&option, "text"), text_in(&option, "taskFeedback"), score});
-    }
   }
 
   const TrackBundle& bundle_;
@@ -339,6 +339,30 @@ Json node_copy(const TrackBundle& bundle, std::string_view node_id, std::string_
               {"summary", text_of(text, "summary")},
               {"preBattleChecklist", std::move(checklist)},
               {"coachingTip", std::move(tip)}};
+}
+
+Json scenario_check(const TrackBundle& bundle, const Json& question, std::string_view locale) {
+  const std::string kind = string_or(question, "questionKind");
+  const Json* text = localized_text(object_or_empty(question, "i18n"), locale, bundle.default_locale());
+  std::vector<CheckOption> options;
+  check_options(kind, object_or_empty(question, "scoringSpec"), text, options);
+  Json list = Json::array();
+  for (const auto& o : options) {
+    list.push_back(Json{{"id", o.id}, {"label", o.label}, {"score", o.score}, {"feedback", o.feedback}});
+  }
+  const Json* node = bundle.node(string_or(question, "nodeId"));
+  std::string axis = node != nullptr ? (*node)["pillarId"].get<std::string>() : "";
+  if (axis.empty()) {
+    const auto pillars = bundle.sorted_pillars();
+    if (!pillars.empty()) axis = (*pillars.front())["id"].get<std::string>();
+  }
+  return Json{{"id", string_or(question, "id")},
+              {"axisID", axis},
+              {"nodeId", string_or(question, "nodeId")},
+              {"questionKind", kind},
+              {"prompt", text_of(text, "stem")},
+              {"options", std::move(list)},
+              {"takeaway", check_takeaway(options)}};
 }
 
 }  // namespace studio

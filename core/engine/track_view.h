@@ -51,6 +51,11 @@ BrandScope resolve_brand_scope(std::string_view primary_track_id,
                                const TrackRegistry& registry);
 bool brand_scope_admits(std::string_view scope, std::string_view bundle_scope);
 
+// One question as a scenario check in a locale: {id, axisID, nodeId,
+// questionKind, prompt, options [{id, label, score, feedback}], takeaway}, the
+// fields of a `scenarioChecks` entry that readers of a single check need.
+Json scenario_check(const TrackBundle& bundle, const Json& question, std::string_view locale);
+
 // {title, summary, preBattleChecklist, coachingTip} of a node, read with the
 // track's default locale as fallback; an unknown id gives title = the id.
 Json node_copy(const TrackBundle& bundle, std::string_view node_id, std::string_view locale);

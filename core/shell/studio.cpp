@@ -48,6 +48,8 @@ Studio::Studio(Json profile, std::string system_language)
 void Studio::add_bundle(const Json& bundle) {
   auto catalog = std::make_shared<const LearnerCatalog>(bundle);
   if (catalog->trackId().empty()) return;
+  added_bundles_[catalog->trackId()] = bundle;
+  registry_ = TrackRegistry::from_json(added_bundles_);
   catalogs_[catalog->trackId()] = std::move(catalog);
   changed();
 }
@@ -83,6 +85,7 @@ std::string Studio::begin_account_switch(std::string account_key) {
   account_key_ = std::move(account_key);
   key_chosen_ = true;
   loaded_ = false;
+  if (previous != account_key_) run_.clear_account_caches();
   changed();
   return previous;
 }

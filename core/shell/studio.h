@@ -6,7 +6,9 @@
 
 #include "api/result.h"
 #include "engine/learner_catalog.h"
+#include "engine/track_bundle.h"
 #include "shell/learner_vault.h"
+#include "shell/studio_run_state.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +38,9 @@ class Studio {
   // built-in one). Without it, the built-in bundle of a track is used.
   void add_bundle(const Json& bundle);
   const learner::LearnerCatalog& catalog(std::string_view track_id) const;
+  // The bundles the studio reads: the built-in registry, or the added ones.
+  const TrackRegistry& registry() const { return registry_; }
+  const TrackBundle* bundle(std::string_view track_id) const { return registry_.find(track_id); }
 
   // --- the vault document -------------------------------------------------------
   uint64_t version() const { return version_; }
@@ -54,6 +59,12 @@ class Studio {
   // The in-memory document becomes the defaults (after closing an account).
   void reset_vault();
   std::string serialize_vault() const { return vault_.serialize(); }
+
+  // Backend caches and hand-over state of this run (not saved).
+  StudioRunState& run_state() { return run_; }
+  const StudioRunState& run_state() const { return run_; }
+  // Marks a change made through vault() or run_state(): bumps the version.
+  void touch() { changed(); }
 
   // --- operations of the learner model (ids and `now` come from the caller) -----------
   // An error is a text ready to show the learner or, for missing ids and
@@ -88,12 +99,15 @@ class Studio {
   Json profile_;
   std::string system_language_;
   std::unordered_map<std::string, std::shared_ptr<const learner::LearnerCatalog>> catalogs_;
+  Json added_bundles_ = Json::object();  // track id → bundle document
+  TrackRegistry registry_ = TrackRegistry::builtin();
   mutable std::unordered_map<std::string, std::shared_ptr<const learner::LearnerCatalog>> builtin_catalogs_;
   LearnerVault vault_;
   std::string account_key_ = "guest";
   bool loaded_ = false;
   bool key_chosen_ = false;  // account_key_ names the wanted document
   uint64_t version_ = 0;
+  StudioRunState run_;
   mutable std::unordered_map<std::string, Json> cache_;
 };
 
