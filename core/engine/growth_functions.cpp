@@ -86,7 +86,7 @@ byod::ImportRequest import_arg(const Json& args) {
 }  // namespace
 
 void register_growth_functions(FunctionTable& table) {
-  table.add("buildDailyPlan", [](const Json& args) {
+  table.add("buildDailyPlan", [](const Json& args) -> CoreResult {
     const TrackRegistry registry = registry_arg(args);
     growth::DailyPlanInput in;
     in.registry = &registry;
@@ -100,46 +100,49 @@ void register_growth_functions(FunctionTable& table) {
     in.enrolledCampIds = strings_of(array_or_empty(args, "enrolledCampIds"));
     in.locale = string_or(args, "locale");
     in.now = number_or(args, "now", 0);
-    return Outcome::value(growth::build_daily_plan(in));
+    return Json(growth::build_daily_plan(in));
   });
 
-  table.add("growthAxes", [](const Json& args) {
-    BundleArg bundle(args);
-    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
-    const auto axes = axes_arg(args, bundle.get());
+  table.add("growthAxes", [](const Json& args) -> CoreResult {
+    const BundleArg arg_bundle(args);
+    auto bundle = arg_bundle.get();
+    if (!bundle) return bundle.error();
+    const auto axes = axes_arg(args, *bundle);
     Json list = Json::array();
     for (const auto& a : axes) list.push_back(growth::to_json(a));
     const growth::AxisSummary* top = growth::priority_axis(axes);
-    return Outcome::value(Json{{"axes", std::move(list)}, {"priorityAxisId", top ? Json(top->id) : Json(nullptr)}});
+    return Json(Json{{"axes", std::move(list)}, {"priorityAxisId", top ? Json(top->id) : Json(nullptr)}});
   });
 
-  table.add("growthLocalTasks", [](const Json& args) {
-    BundleArg bundle(args);
-    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
-    const auto axes = axes_arg(args, bundle.get());
+  table.add("growthLocalTasks", [](const Json& args) -> CoreResult {
+    const BundleArg arg_bundle(args);
+    auto bundle = arg_bundle.get();
+    if (!bundle) return bundle.error();
+    const auto axes = axes_arg(args, *bundle);
     const growth::AxisSummary* axis = growth::find_axis(axes, string_or(args, "axisId"));
     if (axis == nullptr) axis = growth::priority_axis(axes);
-    if (axis == nullptr) return Outcome::value(nullptr);
-    return Outcome::value(
-        growth::local_tasks(*bundle.get(), *axis, string_or(args, "dateKey"), string_or(args, "locale")));
+    if (axis == nullptr) return Json(nullptr);
+    return Json(
+        growth::local_tasks(**bundle, *axis, string_or(args, "dateKey"), string_or(args, "locale")));
   });
 
-  table.add("growthPlanView", [](const Json& args) {
+  table.add("growthPlanView", [](const Json& args) -> CoreResult {
     auto view = growth::sanitize_plan_view(object_or_empty(args, "view"));
-    if (!view) return Outcome::value(nullptr);
+    if (!view) return Json(nullptr);
     auto tasks = growth::backend_tasks(*view);
     (*view)["tasks"] = tasks ? std::move(*tasks) : Json(nullptr);
-    return Outcome::value(std::move(*view));
+    return Json(std::move(*view));
   });
 
-  table.add("growthDay", [](const Json& args) {
-    BundleArg bundle(args);
-    if (bundle.get() == nullptr) return Outcome::error(bundle.missing_error());
-    const auto axes = axes_arg(args, bundle.get());
+  table.add("growthDay", [](const Json& args) -> CoreResult {
+    const BundleArg arg_bundle(args);
+    auto bundle = arg_bundle.get();
+    if (!bundle) return bundle.error();
+    const auto axes = axes_arg(args, *bundle);
     std::optional<Json> view;
     if (const Json* v = member(args, "planView"); v != nullptr && v->is_object()) view = growth::sanitize_plan_view(*v);
     growth::DayInput in;
-    in.bundle = bundle.get();
+    in.bundle = *bundle;
     in.locale = string_or(args, "locale");
     in.dateKey = string_or(args, "dateKey");
     in.todayKey = string_or(args, "todayKey", in.dateKey);
@@ -153,24 +156,24 @@ void register_growth_functions(FunctionTable& table) {
                   arg(args, "swipes"), arg(args, "growthHistory")};
     in.enrolledCamps = static_cast<int>(number_or(args, "enrolledCamps", 0));
     in.campsDoneToday = static_cast<int>(number_or(args, "campsDoneToday", 0));
-    return Outcome::value(growth::growth_day(in));
+    return Json(growth::growth_day(in));
   });
 
-  table.add("growthWeek", [](const Json& args) {
+  table.add("growthWeek", [](const Json& args) -> CoreResult {
     const growth::GrowthSources sources{arg(args, "growthRecords"), nullptr, arg(args, "completedSprintDates"),
                                         nullptr, arg(args, "growthHistory")};
-    return Outcome::value(growth::growth_week(string_or(args, "dateKey"), string_or(args, "todayKey"), sources,
+    return Json(growth::growth_week(string_or(args, "dateKey"), string_or(args, "todayKey"), sources,
                                               bool_or(args, "todayDone", false)));
   });
 
-  table.add("growthRecordsList", [](const Json& args) {
+  table.add("growthRecordsList", [](const Json& args) -> CoreResult {
     const growth::GrowthSources sources{arg(args, "growthRecords"), nullptr, nullptr, nullptr,
                                         arg(args, "growthHistory")};
     const auto limit = static_cast<std::size_t>(std::clamp(number_or(args, "limit", 200), 0.0, 10000.0));
-    return Outcome::value(growth::growth_records_list(bool_or(args, "backendMode", false), sources, limit));
+    return Json(growth::growth_records_list(bool_or(args, "backendMode", false), sources, limit));
   });
 
-  table.add("growthSaveLocal", [](const Json& args) {
+  table.add("growthSaveLocal", [](const Json& args) -> CoreResult {
     LogArg log(object_or_empty(args, "log"));
     auto g = log.view();
     const std::string kind = string_or(args, "kind");
@@ -183,62 +186,62 @@ void register_growth_functions(FunctionTable& table) {
       growth::save_reading(g, date, task, static_cast<int>(number_or(args, "choiceIndex", 0)),
                            string_or(args, "axisId"), now);
     } else if (kind == "expression") {
-      if (trim_text(text).empty()) return Outcome::value(Json{{"ok", false}, {"error", growth::empty_writing_error(locale)}});
+      if (trim_text(text).empty()) return Json(Json{{"ok", false}, {"error", growth::empty_writing_error(locale)}});
       growth::save_writing(g, date, task, string_or(args, "title"), text, string_or(args, "axisId"),
                            string_or(args, "trackId"), now);
     } else if (kind == "discovery-note") {
-      if (trim_text(text).empty()) return Outcome::value(Json{{"ok", false}, {"error", growth::empty_note_error(locale)}});
+      if (trim_text(text).empty()) return Json(Json{{"ok", false}, {"error", growth::empty_note_error(locale)}});
       growth::save_note(g, date, text);
     } else {
-      return Outcome::error("growthSaveLocal needs `kind` reading, expression or discovery-note.");
+      return Error{"growthSaveLocal needs `kind` reading, expression or discovery-note."};
     }
-    return Outcome::value(Json{{"ok", true}, {"log", log.json()}});
+    return Json(Json{{"ok", true}, {"log", log.json()}});
   });
 
-  table.add("growthApplyRecord", [](const Json& args) {
+  table.add("growthApplyRecord", [](const Json& args) -> CoreResult {
     LogArg log(object_or_empty(args, "log"));
     auto g = log.view();
     if (auto record = growth::sanitize_record(object_or_empty(args, "record"))) {
       growth::apply_record(g, *record, string_or(args, "title"), format_iso_ms(number_or(args, "now", 0)));
     }
-    return Outcome::value(log.json());
+    return Json(log.json());
   });
 
-  table.add("growthRecordRequest", [](const Json& args) {
+  table.add("growthRecordRequest", [](const Json& args) -> CoreResult {
     auto view = growth::sanitize_plan_view(object_or_empty(args, "planView"));
-    if (!view) return Outcome::value(nullptr);
+    if (!view) return Json(nullptr);
     std::optional<int> choice;
     if (auto c = optional_number(args, "choiceIndex")) choice = static_cast<int>(*c);
     auto request = growth::record_request(*view, string_or(args, "dateKey"), string_or(args, "kind"),
                                           string_or(args, "taskId"), choice, string_or(args, "text"),
                                           string_or(args, "operationId"));
-    return Outcome::value(request ? std::move(*request) : Json(nullptr));
+    return Json(request ? std::move(*request) : Json(nullptr));
   });
 
-  table.add("byodDetectChapters", [](const Json& args) {
-    return Outcome::value(byod::detect_chapters(string_or(args, "excerpt"), string_or(args, "locale")));
+  table.add("byodDetectChapters", [](const Json& args) -> CoreResult {
+    return Json(byod::detect_chapters(string_or(args, "excerpt"), string_or(args, "locale")));
   });
 
-  table.add("byodTextProblem", [](const Json& args) {
+  table.add("byodTextProblem", [](const Json& args) -> CoreResult {
     auto problem = byod::text_problem(string_or(args, "text"), string_or(args, "locale"));
-    return Outcome::value(problem ? Json(*problem) : Json(nullptr));
+    return Json(problem ? Json(*problem) : Json(nullptr));
   });
 
-  table.add("byodImportRequest", [](const Json& args) {
+  table.add("byodImportRequest", [](const Json& args) -> CoreResult {
     const byod::ImportRequest r = import_arg(args);
     if (auto problem = byod::text_problem(r.rawSampleText, r.locale)) {
-      return Outcome::value(Json{{"ok", false}, {"error", *problem}});
+      return Json(Json{{"ok", false}, {"error", *problem}});
     }
-    return Outcome::value(Json{{"ok", true}, {"body", byod::backend_request_body(r)}});
+    return Json(Json{{"ok", true}, {"body", byod::backend_request_body(r)}});
   });
 
-  table.add("byodLocalSource", [](const Json& args) {
-    return Outcome::value(byod::local_preview_source(import_arg(args), number_or(args, "now", 0)));
+  table.add("byodLocalSource", [](const Json& args) -> CoreResult {
+    return Json(byod::local_preview_source(import_arg(args), number_or(args, "now", 0)));
   });
 
-  table.add("byodMapBackendSource", [](const Json& args) {
+  table.add("byodMapBackendSource", [](const Json& args) -> CoreResult {
     auto source = byod::map_backend_source(import_arg(args), object_or_empty(args, "answer"), number_or(args, "now", 0));
-    return Outcome::value(source ? std::move(*source) : Json(nullptr));
+    return Json(source ? std::move(*source) : Json(nullptr));
   });
 }
 

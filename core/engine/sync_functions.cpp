@@ -42,32 +42,32 @@ Json events_json(const std::vector<Json>& events) {
 }  // namespace
 
 void register_sync_functions(FunctionTable& table) {
-  table.add("wireEvidenceEvent", [](const Json& args) {
-    return Outcome::value(sync::wire_event(object_or_empty(args, "event"), number_or(args, "sendTime", 0)));
+  table.add("wireEvidenceEvent", [](const Json& args) -> CoreResult {
+    return Json(sync::wire_event(object_or_empty(args, "event"), number_or(args, "sendTime", 0)));
   });
 
-  table.add("evidenceFlushPlan", [](const Json& args) {
+  table.add("evidenceFlushPlan", [](const Json& args) -> CoreResult {
     const auto events = events_arg(args, "events");
     const auto batches = sync::plan_flush(events, string_or(args, "activeTrackId"), bool_or(args, "withKernelPatch", false),
                                           sync::max_batch_arg(args));
-    return Outcome::value(Json{{"batches", sync::to_json(batches)}});
+    return Json(Json{{"batches", sync::to_json(batches)}});
   });
 
-  table.add("evidenceBatchBody", [](const Json& args) {
+  table.add("evidenceBatchBody", [](const Json& args) -> CoreResult {
     auto batch = sync::batch_from_json(object_or_empty(args, "batch"));
-    if (!batch) return Outcome::error("evidenceBatchBody needs a `batch` with a `trackId` and `operationIds`.");
+    if (!batch) return Error{"evidenceBatchBody needs a `batch` with a `trackId` and `operationIds`."};
     const Json* patch = member(args, "kernelPatch");
-    return Outcome::value(sync::batch_body(events_arg(args, "events"), *batch, string_or(args, "locale"), patch,
+    return Json(sync::batch_body(events_arg(args, "events"), *batch, string_or(args, "locale"), patch,
                                            number_or(args, "sendTime", 0)));
   });
 
-  table.add("evidenceQueueAfterBatch", [](const Json& args) {
+  table.add("evidenceQueueAfterBatch", [](const Json& args) -> CoreResult {
     const Json& response = object_or_empty(args, "response");
     const auto accepted = sync::accepted_ids(sync::text_list(array_or_empty(args, "sentOperationIds")), response);
-    return Outcome::value(events_json(sync::without_operations(events_arg(args, "events"), accepted)));
+    return Json(events_json(sync::without_operations(events_arg(args, "events"), accepted)));
   });
 
-  table.add("applyServerMap", [](const Json& args) {
+  table.add("applyServerMap", [](const Json& args) -> CoreResult {
     const Json& stored = object_or_empty(args, "trackState");
     const std::string id = string_or(args, "trackId", string_or(stored, "trackId"));
     TrackState track = stored.empty() ? TrackState{} : track_from_json(stored, id);
@@ -77,28 +77,28 @@ void register_sync_functions(FunctionTable& table) {
     std::function<bool(std::string_view)> known;
     if (!bundle.empty()) known = [&](std::string_view node) { return catalog.node(node) != nullptr; };
     sync::apply_server_map(track, object_or_empty(args, "map"), number_or(args, "now", 0), known);
-    return Outcome::value(to_json(track));
+    return Json(to_json(track));
   });
 
-  table.add("mergeBackendKernel", [](const Json& args) {
+  table.add("mergeBackendKernel", [](const Json& args) -> CoreResult {
     const std::string active = string_or(args, "activeTrackId");
     const Json& stored = object_or_empty(args, "personKernel");
     PersonKernel local = stored.empty() ? PersonKernel{} : kernel_from_json(stored, active);
-    return Outcome::value(to_json(sync::merge_kernel(local, object_or_empty(args, "backendKernel"),
+    return Json(to_json(sync::merge_kernel(local, object_or_empty(args, "backendKernel"),
                                                      string_or(args, "lockedTrackId"), active)));
   });
 
-  table.add("guestEventsForAccount", [](const Json& args) {
-    return Outcome::value(events_json(sync::events_for_account(
+  table.add("guestEventsForAccount", [](const Json& args) -> CoreResult {
+    return Json(events_json(sync::events_for_account(
         events_arg(args, "guestEvents"), events_arg(args, "keptEvents"), bool_or(args, "mergeSucceeded", false))));
   });
 
-  table.add("guestHasProgress", [](const Json& args) {
-    return Outcome::value(sync::guest_has_progress(events_arg(args, "keptEvents"), array_or_empty(args, "swipes"),
+  table.add("guestHasProgress", [](const Json& args) -> CoreResult {
+    return Json(sync::guest_has_progress(events_arg(args, "keptEvents"), array_or_empty(args, "swipes"),
                                                    sync::tracks_from_json(object_or_empty(args, "v3TrackStates"))));
   });
 
-  table.add("applyGuestMigration", [](const Json& args) {
+  table.add("applyGuestMigration", [](const Json& args) -> CoreResult {
     const Json& account = object_or_empty(args, "account");
     const sync::GuestMigration migration = sync::migration_from_json(object_or_empty(args, "migration"));
     std::vector<Json> queue = events_arg(account, "pendingEvidenceQueue");
@@ -115,7 +115,7 @@ void register_sync_functions(FunctionTable& table) {
 
     Json out_tracks = Json::object();
     for (const auto& [id, track] : tracks) out_tracks[id] = to_json(track);
-    return Outcome::value(Json{{"pendingEvidenceQueue", events_json(queue)},
+    return Json(Json{{"pendingEvidenceQueue", events_json(queue)},
                                {"swipes", std::move(swipes)},
                                {"v3TrackStates", std::move(out_tracks)},
                                {"personKernel", has_kernel || migration.guestPersonKernel ? to_json(kernel)

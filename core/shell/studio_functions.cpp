@@ -29,6 +29,7 @@
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
 #include "client/edition_profile.h"
+#include "shell/op_answer.h"
 #include "shell/studio.h"
 
 #include <memory>
@@ -60,17 +61,6 @@ std::optional<std::string_view> stored_text_arg(const Json& args) {
   const Json* text = member(args, "storedText");
   if (!is_text(text)) return std::nullopt;
   return std::string_view(text->get_ref<const std::string&>());
-}
-
-// An operation's answer: {ok, error?, …its own fields, version}.
-template <class T>
-Json op_answer(const Result<T>& result, uint64_t version, const Json& fields = Json::object()) {
-  Json out = Json::object();
-  out["ok"] = result.ok();
-  if (!result) out["error"] = result.error().message;
-  for (auto it = fields.begin(); it != fields.end(); ++it) out[it.key()] = it.value();
-  out["version"] = version;
-  return out;
 }
 
 using Op = Result<void> (Studio::*)(const Json&);

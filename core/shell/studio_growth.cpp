@@ -37,19 +37,6 @@ growth::GrowthLog log_of(LearnerVault& v) {
           vault_slot(v, "completedSprintDates", false), vault_slot(v, "artifacts", false)};
 }
 
-Json op_result(const Studio& s, Json extra = Json::object(), const std::string* error = nullptr) {
-  Json out = Json::object();
-  out["ok"] = error == nullptr;
-  if (error != nullptr) out["error"] = *error;
-  for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
-  out["version"] = s.version();
-  return out;
-}
-
-Json op_error(const Studio& s, const std::string& message, Json extra = Json::object()) {
-  return op_result(s, std::move(extra), &message);
-}
-
 std::optional<std::string> preferred_axis(const Studio& s) {
   return optional_string(s.vault().doc(), "preferredGrowthAxisId");
 }
@@ -173,22 +160,22 @@ Json today_plan_request(const Studio& s, const Json& args) {
   return body;
 }
 
-Json save_local(Studio& s, const Json& args) {
+Result<Json> save_local(Studio& s, const Json& args) {
   const std::string kind = string_or(args, "kind");
   const std::string date = string_or(args, "dateKey");
   const std::string task = string_or(args, "taskId");
   const std::string text = string_or(args, "text");
   const std::string locale = locale_of(s, args);
-  if (!growth::parse_date_key(date)) return op_error(s, "saveGrowthLocal needs a `dateKey` (YYYY-MM-DD).");
-  if (kind != "discovery-note" && task.empty()) return op_error(s, "saveGrowthLocal needs a `taskId`.");
-  if (kind == "expression" && trim_text(text).empty()) return op_error(s, growth::empty_writing_error(locale));
-  if (kind == "discovery-note" && trim_text(text).empty()) return op_error(s, growth::empty_note_error(locale));
+  if (!growth::parse_date_key(date)) return Error{"saveGrowthLocal needs a `dateKey` (YYYY-MM-DD)."};
+  if (kind != "discovery-note" && task.empty()) return Error{"saveGrowthLocal needs a `taskId`."};
+  if (kind == "expression" && trim_text(text).empty()) return Error{growth::empty_writing_error(locale)};
+  if (kind == "discovery-note" && trim_text(text).empty()) return Error{growth::empty_note_error(locale)};
   auto choice = optional_number(args, "choiceIndex");
   if (kind == "reading" && (!choice || *choice < 0 || *choice > 25 || *choice != std::floor(*choice))) {
-    return op_error(s, "saveGrowthLocal needs a whole `choiceIndex`.");
+    return Error{"saveGrowthLocal needs a whole `choiceIndex`."};
   }
   if (kind != "reading" && kind != "expression" && kind != "discovery-note") {
-    return op_error(s, "saveGrowthLocal needs `kind` reading, expression or discovery-note.");
+    return Error{"saveGrowthLocal needs `kind` reading, expression or discovery-note."};
   }
 
   // The axis: the given one, else the preference, else the priority axis.
@@ -208,42 +195,42 @@ Json save_local(Studio& s, const Json& args) {
     growth::save_note(log, date, text);
   }
   s.touch();
-  return op_result(s, Json{{"syncedToCloud", false}});
+  return Json{{"syncedToCloud", false}};
 }
 
-Json set_preferred_axis(Studio& s, const Json& args) {
+Result<Json> set_preferred_axis(Studio& s, const Json& args) {
   const Json* axis = member(args, "axisId");
   s.vault().set_value("preferredGrowthAxisId", is_text(axis) && !axis->get_ref<const std::string&>().empty()
                                                    ? *axis
                                                    : Json(nullptr));
   s.touch();
-  return op_result(s);
+  return Json::object();
 }
 
-Json open_micro_practice(Studio& s, const Json& args) {
+Result<Json> open_micro_practice(Studio& s, const Json& args) {
   const std::string node_id = string_or(args, "nodeId");
-  if (node_id.empty()) return op_result(s);
+  if (node_id.empty()) return Json::object();
   const TrackBundle* bundle = s.bundle(s.vault().activeTrackId());
   const Json* node = bundle != nullptr ? bundle->node(node_id) : nullptr;
-  if (node == nullptr) return op_result(s);
+  if (node == nullptr) return Json::object();
   s.vault().set_value("preferredGrowthAxisId", (*node)["pillarId"]);
   s.touch();
-  return op_result(s, Json{{"axisId", (*node)["pillarId"]}});
+  return Json{{"axisId", (*node)["pillarId"]}};
 }
 
-Json cache_plan_view(Studio& s, const Json& args) {
+Result<Json> cache_plan_view(Studio& s, const Json& args) {
   auto view = growth::sanitize_plan_view(object_or_empty(args, "view"));
-  if (!view) return op_error(s, "The backend's plan view has no plan id or local date.");
+  if (!view) return Error{"The backend's plan view has no plan id or local date."};
   const std::string date = (*view)["plan"]["localDate"].get<std::string>();
   auto log = log_of(s.vault());
   const std::string now = format_iso_ms(number_or(args, "now", 0));
   for (const auto& record : (*view)["records"]) growth::apply_record(log, record, "", now);
   s.run_state().growthPlansByDate[date] = std::move(*view);
   s.touch();
-  return op_result(s, Json{{"localDate", date}});
+  return Json{{"localDate", date}};
 }
 
-Json set_history(Studio& s, const Json& args) {
+Result<Json> set_history(Studio& s, const Json& args) {
   Json items = Json::array();
   auto log = log_of(s.vault());
   const std::string now = format_iso_ms(number_or(args, "now", 0));
@@ -255,30 +242,30 @@ Json set_history(Studio& s, const Json& args) {
   }
   s.run_state().growthHistory = std::move(items);
   s.touch();
-  return op_result(s, Json{{"count", s.run_state().growthHistory.size()}});
+  return Json{{"count", s.run_state().growthHistory.size()}};
 }
 
-Json apply_record_result(Studio& s, const Json& args) {
+Result<Json> apply_record_result(Studio& s, const Json& args) {
   auto record = growth::sanitize_record(object_or_empty(args, "record"));
-  if (!record) return op_error(s, "The backend's record has no usable kind or date.");
+  if (!record) return Error{"The backend's record has no usable kind or date."};
   const std::string date = string_or(args, "dateKey", (*record)["planLocalDate"].get<std::string>());
   Json& plans = s.run_state().growthPlansByDate;
   if (member(plans, date) != nullptr) growth::replace_plan_record(plans[date], *record, member(args, "progress"));
   auto log = log_of(s.vault());
   growth::apply_record(log, *record, string_or(args, "title"), format_iso_ms(number_or(args, "now", 0)));
   s.touch();
-  return op_result(s, Json{{"syncedToCloud", true}});
+  return Json{{"syncedToCloud", true}};
 }
 
-Json set_backend_daily_plan(Studio& s, const Json& args) {
+Result<Json> set_backend_daily_plan(Studio& s, const Json& args) {
   const Json& plan = object_or_empty(args, "plan");
-  if (plan.empty()) return op_error(s, "The backend's daily plan is not an object.");
+  if (plan.empty()) return Error{"The backend's daily plan is not an object."};
   s.run_state().backendDailyPlan = Json{{"primarySlot", backend_primary(plan)}};
   s.touch();
-  return op_result(s);
+  return Json::object();
 }
 
-Json import_source(Studio& s, const Json& args) {
+Result<Json> import_source(Studio& s, const Json& args) {
   byod::ImportRequest r;
   r.title = string_or(args, "title");
   r.fileName = string_or(args, "fileName");
@@ -288,7 +275,7 @@ Json import_source(Studio& s, const Json& args) {
   }
   r.ephemeralMemoryOnly = bool_or(args, "ephemeralMemoryOnly", true);
   r.locale = locale_of(s, args);
-  if (auto problem = byod::text_problem(r.rawSampleText, r.locale)) return op_error(s, *problem);
+  if (auto problem = byod::text_problem(r.rawSampleText, r.locale)) return Error{*problem};
   const double now = number_or(args, "now", 0);
   std::optional<Json> source;
   if (const Json* answer = member(args, "backendAnswer"); answer != nullptr && answer->is_object()) {
@@ -297,7 +284,7 @@ Json import_source(Studio& s, const Json& args) {
   if (!source) source = byod::local_preview_source(r, now);
   s.vault().set_value("byodSources", byod::put_source(s.vault().value("byodSources"), *source));
   s.touch();
-  return op_result(s, Json{{"source", *source}});
+  return Json{{"source", *source}};
 }
 
 }  // namespace studio::studio_growth

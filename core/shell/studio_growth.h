@@ -1,10 +1,11 @@
 // Daily growth and private source import on the studio's state: selectors
 // (cached per vault version) and operations on the growth log, the backend
-// plan caches and `byodSources`. Each takes the call's JSON arguments and
-// answers JSON; operations answer {ok, error?, version, …}.
+// plan caches and `byodSources`. Each takes the call's JSON arguments;
+// selectors answer JSON, operations their own fields or an error.
 #pragma once
 
 #include "api/json.h"
+#include "api/result.h"
 #include "engine/growth_axis.h"
 #include "shell/studio.h"
 
@@ -32,21 +33,21 @@ Json today_plan_request(const Studio& s, const Json& args);
 
 // --- operations ------------------------------------------------------------------
 // {kind, dateKey, taskId?, choiceIndex?, text?, title?, axisId?, locale?, now}
-Json save_local(Studio& s, const Json& args);
+Result<Json> save_local(Studio& s, const Json& args);
 // {axisId: text | null}
-Json set_preferred_axis(Studio& s, const Json& args);
+Result<Json> set_preferred_axis(Studio& s, const Json& args);
 // {nodeId?}: the node's pillar becomes the preferred axis
-Json open_micro_practice(Studio& s, const Json& args);
+Result<Json> open_micro_practice(Studio& s, const Json& args);
 // {view, now}: caches a backend plan view under its date and mirrors its records
-Json cache_plan_view(Studio& s, const Json& args);
+Result<Json> cache_plan_view(Studio& s, const Json& args);
 // {items, now}: the backend record history
-Json set_history(Studio& s, const Json& args);
+Result<Json> set_history(Studio& s, const Json& args);
 // {dateKey, record, progress?, title?, now}: a record the backend stored
-Json apply_record_result(Studio& s, const Json& args);
+Result<Json> apply_record_result(Studio& s, const Json& args);
 // {plan}: the backend's daily practice plan
-Json set_backend_daily_plan(Studio& s, const Json& args);
+Result<Json> set_backend_daily_plan(Studio& s, const Json& args);
 // {title, fileName, rawSampleText, selectedChapterIds?, ephemeralMemoryOnly?, locale?,
 //  backendAnswer?, now} → {ok, error?, source}
-Json import_source(Studio& s, const Json& args);
+Result<Json> import_source(Studio& s, const Json& args);
 
 }  // namespace studio::studio_growth

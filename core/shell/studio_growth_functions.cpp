@@ -7,20 +7,25 @@
 //   dailyPlanSetBackend, importByodSourcePreview… operations.
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
+#include "shell/op_answer.h"
 #include "shell/studio_growth.h"
 
 namespace studio {
 namespace {
 
 using Selector = Json (*)(const Studio&, const Json&);
-using Operation = Json (*)(Studio&, const Json&);
+using Operation = Result<Json> (*)(Studio&, const Json&);
 
 void add(FunctionTable& table, const char* name, Selector fn) {
-  table.add(name, [fn](const Json& args) { return Outcome::value(fn(shared_studio(), args)); });
+  table.add(name, [fn](const Json& args) -> CoreResult { return fn(shared_studio(), args); });
 }
 
 void add(FunctionTable& table, const char* name, Operation fn) {
-  table.add(name, [fn](const Json& args) { return Outcome::value(fn(shared_studio(), args)); });
+  table.add(name, [fn](const Json& args) -> CoreResult {
+    Studio& s = shared_studio();
+    const Result<Json> done = fn(s, args);
+    return op_answer(done, s.version());
+  });
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class StudioSync : public ::testing::Test {
     ASSERT_TRUE(studio_.record_explore_card(Json{{"operationId", op}, {"now", at}, {"cardId", card}, {"nodeId", kNode},
                                                  {"axisId", "communication:expression"}, {"modality", "binary_swipe"},
                                                  {"rawInputU", 0.25}, {"activeDwellMs", 2500}})
-                    .ok);
+                    .ok());
   }
   void queue_event(const std::string& op, const std::string& track, double at) {
     studio_.vault().queue().push(
@@ -48,11 +48,12 @@ TEST_F(StudioSync, AFailedTrackBatchKeepsItsEventsWhileTheOtherTrackLeaves) {
 
   // An answer recorded while the batches are on the way stays queued.
   answer("a3", "comm.card.expression-2", kT0 + 3);
-  const Json done = studio_sync::batch_done(
+  const Result<Json> done = studio_sync::batch_done(
       studio_, Json{{"batch", plan["batches"][0]},
                     {"response", {{"updatedMap", {{"nodes", Json::array({{{"id", kNode}, {"judgmentScore", 0.7}}})}}}}},
                     {"now", kT0 + 4}});
-  EXPECT_EQ(done["removed"], 2);
+  ASSERT_TRUE(done.ok());
+  EXPECT_EQ((*done)["removed"], 2);
   EXPECT_EQ(queued_ids(), (std::vector<std::string>{"b1", "a3"}));
   EXPECT_EQ(studio_.vault().track("communication").nodeStates.find(kNode)->judgmentScore, 0.7);
 }
@@ -108,10 +109,10 @@ TEST_F(StudioGrowth, ALocalReadingChoiceShowsOnTheDayAndMarksTheWeek) {
   const Json before = studio_growth::day(studio_, day_args("2026-06-15"));
   ASSERT_EQ(before["mode"], "local");
   const std::string task = before["reading"]["id"].get<std::string>();
-  const Json saved = studio_growth::save_local(
+  const Result<Json> saved = studio_growth::save_local(
       studio_, Json{{"kind", "reading"}, {"dateKey", "2026-06-15"}, {"taskId", task}, {"choiceIndex", 1}, {"now", kT0}});
-  ASSERT_EQ(saved["ok"], true);
-  EXPECT_EQ(saved["syncedToCloud"], false);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ((*saved)["syncedToCloud"], false);
   const Json after = studio_growth::day(studio_, day_args("2026-06-15"));
   EXPECT_EQ(after["reading"]["chosenIndex"], 1);
   EXPECT_EQ(after["progress"]["done"], 1);
@@ -126,7 +127,7 @@ TEST_F(StudioGrowth, ABackendPlanTakesOverTodayAndAStoredRecordReplacesItsPredec
       {"id":"r","kind":"reading","title":"R","judgment":{"prompt":"?","options":[{"id":"a","text":"A"},{"id":"b","text":"B"}]}},
       {"id":"w","kind":"expression","title":"W"}]},
     "records":[{"id":"x1","kind":"reading","taskId":"r","planLocalDate":"2026-06-15","optionId":"a","revision":1}]})").value();
-  ASSERT_EQ(studio_growth::cache_plan_view(studio_, Json{{"view", view}, {"now", kT0}})["ok"], true);
+  ASSERT_TRUE(studio_growth::cache_plan_view(studio_, Json{{"view", view}, {"now", kT0}}).ok());
   Json today = studio_growth::day(studio_, day_args("2026-06-15"));
   EXPECT_EQ(today["mode"], "backend");
   EXPECT_EQ(today["focusAxis"]["id"], "communication:repair");
@@ -160,15 +161,15 @@ TEST_F(StudioGrowth, TheDailyPlanIsCachedPerMinuteAndTheBackendPrimarySlotWins) 
 }
 
 TEST_F(StudioGrowth, AnUnusableSourceIsRefusedAndNothingIsStored) {
-  const Json refused = studio_growth::import_source(studio_, Json{{"rawSampleText", "   "}, {"now", kT0}});
-  EXPECT_EQ(refused["ok"], false);
+  const Result<Json> refused = studio_growth::import_source(studio_, Json{{"rawSampleText", "   "}, {"now", kT0}});
+  EXPECT_FALSE(refused.ok());
   EXPECT_TRUE(studio_.vault().value("byodSources").empty());
-  const Json first = studio_growth::import_source(
+  const Result<Json> first = studio_growth::import_source(
       studio_, Json{{"title", "A"}, {"rawSampleText", "Chapter 1 x\nChapter 2 y"}, {"now", kT0}});
-  const Json second = studio_growth::import_source(
+  const Result<Json> second = studio_growth::import_source(
       studio_, Json{{"title", "B"}, {"rawSampleText", "Chapter 1 x\nChapter 2 y"}, {"now", kT0 + 1}});
-  ASSERT_EQ(first["ok"], true);
-  ASSERT_EQ(second["ok"], true);
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(second.ok());
   ASSERT_EQ(studio_.vault().value("byodSources").size(), 2u);
   EXPECT_EQ(studio_.vault().value("byodSources")[0]["title"], "B");
 }

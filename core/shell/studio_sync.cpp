@@ -9,17 +9,6 @@
 namespace studio::studio_sync {
 namespace {
 
-Json op_result(const Studio& s, Json extra = Json::object()) {
-  Json out = Json{{"ok", true}};
-  for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
-  out["version"] = s.version();
-  return out;
-}
-
-Json op_error(const Studio& s, const std::string& message) {
-  return Json{{"ok", false}, {"error", message}, {"version", s.version()}};
-}
-
 std::string locked_track(const Studio& s) {
   const Json& mode = object_or_empty(s.profile(), "trackMode");
   return string_or(mode, "kind") == "locked" ? string_or(mode, "lockedTrack") : "";
@@ -58,9 +47,9 @@ Json batch_body(const Studio& s, const Json& args) {
                           number_or(args, "sendTime", 0));
 }
 
-Json batch_done(Studio& s, const Json& args) {
+Result<Json> batch_done(Studio& s, const Json& args) {
   auto batch = sync::batch_from_json(object_or_empty(args, "batch"));
-  if (!batch) return op_error(s, "studioEvidenceBatchDone needs the `batch` that was sent.");
+  if (!batch) return Error{"studioEvidenceBatchDone needs the `batch` that was sent."};
   const Json& response = object_or_empty(args, "response");
   const auto accepted = sync::accepted_ids(batch->operationIds, response);
   EvidenceQueue& queue = s.vault().queue();
@@ -72,27 +61,27 @@ Json batch_done(Studio& s, const Json& args) {
     merge_map(s, batch->trackId, *map, number_or(args, "now", 0));
   }
   s.touch();
-  return op_result(s, Json{{"removed", before - queue.events().size()}, {"queueLength", queue.events().size()}});
+  return Json{{"removed", before - queue.events().size()}, {"queueLength", queue.events().size()}};
 }
 
-Json apply_map(Studio& s, const Json& args) {
+Result<Json> apply_map(Studio& s, const Json& args) {
   const Json& map = object_or_empty(args, "map");
-  if (map.empty()) return op_error(s, "The backend's learner map is not an object.");
+  if (map.empty()) return Error{"The backend's learner map is not an object."};
   std::string track = string_or(args, "trackId");
   if (track.empty()) track = s.vault().activeTrackId();
   merge_map(s, track, map, number_or(args, "now", 0));
   s.touch();
-  return op_result(s);
+  return Json::object();
 }
 
-Json merge_kernel(Studio& s, const Json& args) {
+Result<Json> merge_kernel(Studio& s, const Json& args) {
   const Json* backend = sync::backend_kernel(member(args, "map"), member(args, "tracksList"));
-  if (backend == nullptr) return op_result(s, Json{{"merged", false}});
+  if (backend == nullptr) return Json{{"merged", false}};
   LearnerVault& v = s.vault();
   const PersonKernel local = v.value("personKernel").is_object() ? v.kernel() : PersonKernel{};
   v.set_kernel(sync::merge_kernel(local, *backend, locked_track(s), v.activeTrackId()));
   s.touch();
-  return op_result(s, Json{{"merged", true}});
+  return Json{{"merged", true}};
 }
 
 Json begin_guest_handover(Studio& s, const Json&) {

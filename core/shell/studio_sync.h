@@ -1,11 +1,12 @@
 // Evidence sync on the studio's state: the flush batches of the pending
 // queue, what an answered batch removes and merges, the backend kernel merge
 // of a cloud sync, and the guest hand-over at sign-in (capture, record,
-// apply once the account's vault has loaded). Arguments and answers are JSON;
-// operations answer {ok, error?, version, …}.
+// apply once the account's vault has loaded). Arguments are JSON; operations
+// answer their own fields or an error.
 #pragma once
 
 #include "api/json.h"
+#include "api/result.h"
 #include "shell/studio.h"
 
 namespace studio::studio_sync {
@@ -16,11 +17,11 @@ Json flush_plan(const Studio& s, const Json& args);
 Json batch_body(const Studio& s, const Json& args);
 // {batch, response, now}: the accepted events leave the queue and the
 // response's `updatedMap` is merged into the batch's track
-Json batch_done(Studio& s, const Json& args);
+Result<Json> batch_done(Studio& s, const Json& args);
 // {trackId?, map, now}: merges a backend learner map into a track (the active one)
-Json apply_map(Studio& s, const Json& args);
+Result<Json> apply_map(Studio& s, const Json& args);
 // {map?, tracksList?}: merges the backend kernel of a sync into the vault's
-Json merge_kernel(Studio& s, const Json& args);
+Result<Json> merge_kernel(Studio& s, const Json& args);
 // {}: when the guest document is loaded, keeps its parts for the hand-over
 // and answers {isGuest, events} (a copy of the guest's queue)
 Json begin_guest_handover(Studio& s, const Json& args);

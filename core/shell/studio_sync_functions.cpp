@@ -2,30 +2,47 @@
 // shell/studio_sync.h for the argument shapes).
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
+#include "shell/op_answer.h"
 #include "shell/studio_sync.h"
 
 namespace studio {
+namespace {
+
+using Reader = Json (*)(const Studio&, const Json&);
+using Step = Json (*)(Studio&, const Json&);
+using Operation = Result<Json> (*)(Studio&, const Json&);
+
+void add(FunctionTable& table, const char* name, Reader fn) {
+  table.add(name, [fn](const Json& args) -> CoreResult { return fn(shared_studio(), args); });
+}
+
+void add(FunctionTable& table, const char* name, Step fn) {
+  table.add(name, [fn](const Json& args) -> CoreResult { return fn(shared_studio(), args); });
+}
+
+void add(FunctionTable& table, const char* name, Operation fn) {
+  table.add(name, [fn](const Json& args) -> CoreResult {
+    Studio& s = shared_studio();
+    const Result<Json> done = fn(s, args);
+    return op_answer(done, s.version());
+  });
+}
+
+}  // namespace
 
 void register_studio_sync_functions(FunctionTable& table) {
-  table.add("studioEvidenceFlushPlan",
-            [](const Json& args) { return Outcome::value(studio_sync::flush_plan(shared_studio(), args)); });
-  table.add("studioEvidenceBatchBody", [](const Json& args) {
+  add(table, "studioEvidenceFlushPlan", &studio_sync::flush_plan);
+  table.add("studioEvidenceBatchBody", [](const Json& args) -> CoreResult {
     Json body = studio_sync::batch_body(shared_studio(), args);
-    if (body.is_null()) return Outcome::error("studioEvidenceBatchBody needs a `batch` with `trackId` and `operationIds`.");
-    return Outcome::value(std::move(body));
+    if (body.is_null()) return Error{"studioEvidenceBatchBody needs a `batch` with `trackId` and `operationIds`."};
+    return body;
   });
-  table.add("studioEvidenceBatchDone",
-            [](const Json& args) { return Outcome::value(studio_sync::batch_done(shared_studio(), args)); });
-  table.add("studioApplyServerMap",
-            [](const Json& args) { return Outcome::value(studio_sync::apply_map(shared_studio(), args)); });
-  table.add("studioMergeBackendKernel",
-            [](const Json& args) { return Outcome::value(studio_sync::merge_kernel(shared_studio(), args)); });
-  table.add("studioBeginGuestHandover",
-            [](const Json& args) { return Outcome::value(studio_sync::begin_guest_handover(shared_studio(), args)); });
-  table.add("studioRecordGuestMigration",
-            [](const Json& args) { return Outcome::value(studio_sync::record_guest_migration(shared_studio(), args)); });
-  table.add("studioApplyGuestMigration",
-            [](const Json& args) { return Outcome::value(studio_sync::apply_guest_migration(shared_studio(), args)); });
+  add(table, "studioEvidenceBatchDone", &studio_sync::batch_done);
+  add(table, "studioApplyServerMap", &studio_sync::apply_map);
+  add(table, "studioMergeBackendKernel", &studio_sync::merge_kernel);
+  add(table, "studioBeginGuestHandover", &studio_sync::begin_guest_handover);
+  add(table, "studioRecordGuestMigration", &studio_sync::record_guest_migration);
+  add(table, "studioApplyGuestMigration", &studio_sync::apply_guest_migration);
 }
 
 }  // namespace studio
