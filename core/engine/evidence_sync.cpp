@@ -11,31 +11,40 @@ namespace {
 
 std::string operation_id(const Json& event) { return trim_text(string_or(event, "operationId")); }
 
-// Copies a member the way JSON.stringify would: absent stays absent.
-void copy_member(const Json& from, Json& to, const char* from_key, const char* to_key) {
-  if (const Json* v = member(from, from_key)) to[to_key] = *v;
+// The wire carries each value only in its own type: a value of another type
+// (from a damaged stored event) is left out rather than sent, so the backend
+// never refuses a whole batch over one field.
+enum class Wire { kText, kNumber, kBoolean };
+
+bool has_type(const Json& v, Wire type) {
+  switch (type) {
+    case Wire::kText: return v.is_string();
+    case Wire::kNumber: return v.is_number() && std::isfinite(v.get<double>());
+    case Wire::kBoolean: return v.is_boolean();
+  }
+  return false;
 }
 
-void copy_member(const Json& from, Json& to, const char* key) { copy_member(from, to, key, key); }
-
-// Copies a member only when it is set (neither absent nor null).
-void copy_if_set(const Json& from, Json& to, const char* key) {
-  if (const Json* v = member(from, key); v != nullptr && !v->is_null()) to[key] = *v;
+// Copies a member when it has its type (JSON null counts as unset).
+void copy_typed(const Json& from, Json& to, const char* from_key, const char* to_key, Wire type) {
+  if (const Json* v = member(from, from_key); v != nullptr && has_type(*v, type)) to[to_key] = *v;
 }
+
+void copy_typed(const Json& from, Json& to, const char* key, Wire type) { copy_typed(from, to, key, key, type); }
 
 void copy_if_nonempty_text(const Json& from, Json& to, const char* key) {
   if (std::string text = string_or(from, key); !text.empty()) to[key] = std::move(text);
 }
 
 void wire_negative_feedback(const Json& event, Json& out) {
-  copy_member(event, out, "nodeId");
+  copy_typed(event, out, "nodeId", Wire::kText);
   const std::string action = string_or(event, "feedbackAction");
   const std::string card = string_or(event, "cardId");
   const std::string target = string_or(event, "targetItemId");
   const bool unclear = action == "UNCLEAR_CARD";
   const std::string wire_card = unclear && card.empty() ? target : card;
   if (!wire_card.empty()) out["cardId"] = wire_card;
-  out["negativeAction"] = action;
+  if (!action.empty()) out["negativeAction"] = action;
   if (unclear && !wire_card.empty()) {
     out["targetItemType"] = "explore_card";
     out["targetItemId"] = wire_card;
@@ -49,8 +58,8 @@ void wire_negative_feedback(const Json& event, Json& out) {
 }
 
 void wire_quiz_batch(const Json& event, Json& out) {
-  copy_member(event, out, "nodeId");
-  copy_member(event, out, "sessionId");
+  copy_typed(event, out, "nodeId", Wire::kText);
+  copy_typed(event, out, "sessionId", Wire::kText);
   const std::string scene = string_or(event, "quizScene");
   out["scene"] = scene.empty() ? "diagnostic" : scene;
   Json answers = Json::array();
@@ -63,9 +72,7 @@ void wire_quiz_batch(const Json& event, Json& out) {
     answers.push_back(Json{{"questionId", string_or(a, "questionId")}, {"selectedOptionIds", std::move(selected)}});
   }
   out["answers"] = std::move(answers);
-  if (const Json* feel = member(event, "graduationFeelSliderU"); feel != nullptr && feel->is_number()) {
-    out["graduationConfidenceValue"] = *feel;
-  }
+  copy_typed(event, out, "graduationFeelSliderU", "graduationConfidenceValue", Wire::kNumber);
 }
 
 // An optional number clamped to [lo, hi]; absent, null, wrong-typed or
@@ -140,24 +147,24 @@ Json wire_event(const Json& event, double send_time) {
   out["clientOffsetMs"] = created ? js_number(std::max(0.0, std::round(send_time - *created))) : Json(0);
 
   if (kind == "explore_card") {
-    copy_member(event, out, "cardId");
-    copy_member(event, out, "nodeId");
-    copy_member(event, out, "rawInputU", "rawValue");
-    copy_if_set(event, out, "duelPresentedSlot");
-    copy_member(event, out, "activeDwellMs");
-    copy_if_set(event, out, "wallDwellMs");
-    copy_if_set(event, out, "idleTailExceeded15s");
-    copy_member(event, out, "afkCount");
-    copy_member(event, out, "postAfkMs");
+    copy_typed(event, out, "cardId", Wire::kText);
+    copy_typed(event, out, "nodeId", Wire::kText);
+    copy_typed(event, out, "rawInputU", "rawValue", Wire::kNumber);
+    copy_typed(event, out, "duelPresentedSlot", Wire::kText);
+    copy_typed(event, out, "activeDwellMs", Wire::kNumber);
+    copy_typed(event, out, "wallDwellMs", Wire::kNumber);
+    copy_typed(event, out, "idleTailExceeded15s", Wire::kBoolean);
+    copy_typed(event, out, "afkCount", Wire::kNumber);
+    copy_typed(event, out, "postAfkMs", Wire::kNumber);
   } else if (kind == "quiz_batch") {
     wire_quiz_batch(event, out);
   } else if (kind == "negative_feedback") {
     wire_negative_feedback(event, out);
   } else if (kind == "user_override") {
-    copy_member(event, out, "nodeId");
-    copy_member(event, out, "overrideSlot");
-    copy_member(event, out, "overrideValue");
-    copy_if_set(event, out, "styleDimensionId");
+    copy_typed(event, out, "nodeId", Wire::kText);
+    copy_typed(event, out, "overrideSlot", Wire::kText);
+    copy_typed(event, out, "overrideValue", Wire::kNumber);
+    copy_typed(event, out, "styleDimensionId", Wire::kText);
   } else {
     copy_if_nonempty_text(event, out, "cardId");
     copy_if_nonempty_text(event, out, "nodeId");
