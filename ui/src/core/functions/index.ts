@@ -8,8 +8,12 @@ import { catalogueFunctions } from './catalogue';
 import { clientFunctions } from './client';
 import { coachFunctions } from './coach';
 import { copyFunctions } from './copy';
+import { growthFunctions } from './growth';
 import { learnerFunctions } from './learner';
 import { studioFunctions } from './studio';
+import { studioGrowthFunctions } from './studioGrowth';
+import { studioSyncFunctions } from './studioSync';
+import { syncFunctions } from './sync';
 import { trackFunctions } from './track';
 
 export const coreFunctionModules = {
@@ -22,6 +26,10 @@ export const coreFunctionModules = {
   coach: coachFunctions,
   campRules: campRuleFunctions,
   campStudio: campStudioFunctions,
+  growth: growthFunctions,
+  sync: syncFunctions,
+  studioGrowth: studioGrowthFunctions,
+  studioSync: studioSyncFunctions,
 };
 
 type UnionToIntersection<U> = (U extends unknown ? (x: U) => void : never) extends (x: infer I) => void ? I : never;
