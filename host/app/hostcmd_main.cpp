@@ -36,6 +36,17 @@ nlohmann::ordered_json command_list(const studio::host::CommandRegistry& registr
     }
     return "unknown";
   };
+  auto runs_on_name = [](studio::host::RunsOn runs_on) {
+    switch (runs_on) {
+      case studio::host::RunsOn::Main:
+        return "main";
+      case studio::host::RunsOn::Worker:
+        return "worker";
+      case studio::host::RunsOn::InOrder:
+        return "inOrder";
+    }
+    return "unknown";
+  };
   auto out = nlohmann::ordered_json::array();
   for (const auto& command : registry.commands()) {
     auto args = nlohmann::ordered_json::array();
@@ -43,7 +54,7 @@ nlohmann::ordered_json command_list(const studio::host::CommandRegistry& registr
       args.push_back({{"key", arg.key}, {"type", type_name(arg.type)}, {"required", arg.required}});
     }
     out.push_back({{"name", command.name},
-                   {"runsOn", command.runs_on == studio::host::RunsOn::Main ? "main" : "worker"},
+                   {"runsOn", runs_on_name(command.runs_on)},
                    {"args", std::move(args)}});
   }
   return out;
