@@ -3,10 +3,12 @@
 #include "stores/private_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace studio::host {
 namespace fs = std::filesystem;
@@ -20,25 +22,34 @@ bool taken(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Create or replace, never through a symlink planted at the name.
-Result<void> write_file(const fs::path& path, std::string_view content) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return Error{os_error_text(errno)};
+Result<void> write_all(int fd, std::string_view content) {
   const char* p = content.data();
   std::size_t left = content.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      return Error{os_error_text(error)};
+      return Error{os_error_text(errno)};
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return Error{os_error_text(errno)};
   return {};
+}
+
+// Create or replace, never through a symlink planted at the name, and never
+// leave a half-written card: the text goes to a hidden sibling first, which
+// takes the name only once it is complete.
+Result<void> write_file(const fs::path& path, std::string_view content) {
+  std::string temp = (path.parent_path() / ("." + path.filename().string() + ".partial-XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Error{os_error_text(errno)};
+  Result<void> done = write_all(fd, content);
+  if (done && ::fchmod(fd, 0644) != 0) done = Error{os_error_text(errno)};
+  if (::close(fd) != 0 && done) done = Error{os_error_text(errno)};
+  if (done && ::rename(temp.c_str(), path.c_str()) != 0) done = Error{os_error_text(errno)};
+  if (!done) ::unlink(temp.c_str());
+  return done;
 }
 
 // Valid UTF-8 unchanged; anything else with U+FFFD per malformed byte.

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace studio::host {
 namespace {
 using namespace testing;
@@ -89,6 +93,24 @@ TEST_F(HandcardExport, FolderChoiceAndItsFailures) {
   ctx_->user_directory = [blocker](std::string_view) -> std::optional<fs::path> { return blocker / "Downloads"; };
   auto r = export_handcard_markdown(*ctx_, "a", "x");
   EXPECT_EQ(r.message().rfind("Failed to ensure export dir: ", 0), 0u) << r.message();
+}
+
+// A write that fails halfway (here: the file size limit, as a full disk
+// would) reports the failure and leaves no half-written card behind.
+TEST_F(HandcardExport, AFailedWriteLeavesNothingBehind) {
+  fs::create_directories(downloads());
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto r = export_handcard_markdown(*ctx_, "long", std::string(64 * 1024, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message().rfind("Failed to write Markdown handcard: ", 0), 0u) << r.message();
+  EXPECT_TRUE(fs::is_empty(downloads()));
 }
 
 TEST_F(HandcardExport, ThePathCanBeRevealedAsItIs) {
