@@ -151,6 +151,11 @@ Json record_request(const Studio& s, const Json& args) {
   return request ? std::move(*request) : Json(nullptr);
 }
 
+Json plan_view(const Studio& s, const Json& args) {
+  const Json* view = cached_plan_view(s, string_or(args, "dateKey"));
+  return view != nullptr ? *view : Json(nullptr);
+}
+
 Json today_plan_request(const Studio& s, const Json& args) {
   Json body = Json{{"operationId", string_or(args, "operationId")}};
   if (auto preferred = preferred_axis(s); preferred && !preferred->empty()) {

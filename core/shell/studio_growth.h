@@ -28,6 +28,8 @@ Json week(const Studio& s, const Json& args);
 Json records(const Studio& s, const Json& args);
 // {dateKey, kind, taskId?, choiceIndex?, text?, operationId} → {planId, body} or null
 Json record_request(const Studio& s, const Json& args);
+// {dateKey} → the backend plan view cached for the date, or null
+Json plan_view(const Studio& s, const Json& args);
 // {operationId} → body of the today-plan request
 Json today_plan_request(const Studio& s, const Json& args);
 

@@ -36,6 +36,7 @@ void register_studio_growth_functions(FunctionTable& table) {
   add(table, "studioGrowthWeek", &studio_growth::week);
   add(table, "studioGrowthRecords", &studio_growth::records);
   add(table, "studioGrowthRecordRequest", &studio_growth::record_request);
+  add(table, "studioGrowthPlanView", &studio_growth::plan_view);
   add(table, "studioGrowthTodayPlanRequest", &studio_growth::today_plan_request);
 
   add(table, "saveGrowthLocal", &studio_growth::save_local);

@@ -88,6 +88,8 @@ TEST_F(StudioSync, AMigrationForAnotherAccountWaitsForItsVault) {
   studio_sync::begin_guest_handover(studio_, Json::object());
   studio_sync::record_guest_migration(studio_, Json{{"targetAccountKey", "user_8"}, {"keptEvents", Json::array()}});
   studio_.begin_account_switch("user_9");
+  // While the account's document loads the guest queue in memory is not sent for it.
+  EXPECT_TRUE(studio_sync::flush_plan(studio_, Json::object())["batches"].empty());
   studio_.load_vault("user_9", std::nullopt);
   EXPECT_EQ(studio_sync::apply_guest_migration(studio_, Json::object())["applied"], false);
   EXPECT_TRUE(studio_.vault().value("swipes").empty());

@@ -31,7 +31,12 @@ Json events_json(const std::vector<Json>& events) {
 
 }  // namespace
 
+Json queue_length(const Studio& s, const Json&) { return s.vault().queue().events().size(); }
+
 Json flush_plan(const Studio& s, const Json& args) {
+  // While another account's document loads, the queue in memory is not the
+  // one the flush would be sent for.
+  if (!s.loaded()) return Json{{"batches", Json::array()}, {"queueLength", 0}};
   const auto& queue = s.vault().queue().events();
   const auto batches = sync::plan_flush(queue, s.vault().activeTrackId(), bool_or(args, "withKernelPatch", false),
                                         sync::max_batch_arg(args));
@@ -50,6 +55,7 @@ Json batch_body(const Studio& s, const Json& args) {
 Result<Json> batch_done(Studio& s, const Json& args) {
   auto batch = sync::batch_from_json(object_or_empty(args, "batch"));
   if (!batch) return Error{"studioEvidenceBatchDone needs the `batch` that was sent."};
+  if (!s.loaded()) return Error{"The vault is loading: the batch's events stay queued."};
   const Json& response = object_or_empty(args, "response");
   const auto accepted = sync::accepted_ids(batch->operationIds, response);
   EvidenceQueue& queue = s.vault().queue();
@@ -67,6 +73,7 @@ Result<Json> batch_done(Studio& s, const Json& args) {
 Result<Json> apply_map(Studio& s, const Json& args) {
   const Json& map = object_or_empty(args, "map");
   if (map.empty()) return Error{"The backend's learner map is not an object."};
+  if (!s.loaded()) return Error{"The vault is loading: the learner map is not merged."};
   std::string track = string_or(args, "trackId");
   if (track.empty()) track = s.vault().activeTrackId();
   merge_map(s, track, map, number_or(args, "now", 0));
@@ -77,6 +84,7 @@ Result<Json> apply_map(Studio& s, const Json& args) {
 Result<Json> merge_kernel(Studio& s, const Json& args) {
   const Json* backend = sync::backend_kernel(member(args, "map"), member(args, "tracksList"));
   if (backend == nullptr) return Json{{"merged", false}};
+  if (!s.loaded()) return Error{"The vault is loading: the person kernel is not merged."};
   LearnerVault& v = s.vault();
   const PersonKernel local = v.value("personKernel").is_object() ? v.kernel() : PersonKernel{};
   v.set_kernel(sync::merge_kernel(local, *backend, locked_track(s), v.activeTrackId()));

@@ -11,6 +11,9 @@
 
 namespace studio::studio_sync {
 
+// {} → the number of queued events (cheap: the flush triggers ask it after
+// every change)
+Json queue_length(const Studio& s, const Json& args);
 // {withKernelPatch?, maxBatchEvents?} → {batches, queueLength}
 Json flush_plan(const Studio& s, const Json& args);
 // {batch, kernelPatch?, locale?, sendTime} → request body

@@ -31,6 +31,7 @@ void add(FunctionTable& table, const char* name, Operation fn) {
 }  // namespace
 
 void register_studio_sync_functions(FunctionTable& table) {
+  add(table, "studioEvidenceQueueLength", &studio_sync::queue_length);
   add(table, "studioEvidenceFlushPlan", &studio_sync::flush_plan);
   table.add("studioEvidenceBatchBody", [](const Json& args) -> CoreResult {
     Json body = studio_sync::batch_body(shared_studio(), args);

@@ -5,6 +5,7 @@ import type {
   ByodSource,
   DailyPracticePlan,
   GrowthDay,
+  GrowthPlanView,
   GrowthRecord,
   GrowthRecordItem,
   GrowthRecordRequest,
@@ -38,6 +39,7 @@ export const studioGrowthFunctions = {
     { dateKey: string; kind: GrowthRecord['kind']; taskId?: string; choiceIndex?: number; text?: string; operationId: string },
     GrowthRecordRequest | null
   >(),
+  studioGrowthPlanView: fn<{ dateKey: string }, GrowthPlanView | null>(),
   studioGrowthTodayPlanRequest: fn<{ operationId: string }, { operationId: string; preferredDirectionId?: string }>(),
 
   saveGrowthLocal: fn<

@@ -7,6 +7,7 @@ import { fn, type NoArgs } from './signature';
 import type { OperationAnswer } from './studio';
 
 export const studioSyncFunctions = {
+  studioEvidenceQueueLength: fn<NoArgs, number>(),
   studioEvidenceFlushPlan: fn<
     { withKernelPatch?: boolean; maxBatchEvents?: number },
     { batches: FlushBatch[]; queueLength: number }
