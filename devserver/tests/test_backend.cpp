@@ -76,10 +76,10 @@ std::string HttpAnswer::code() const { return string_or(object_or_empty(json(), 
 
 std::string TestBackend::ca_file() { return certificates().ca_certificate.string(); }
 
-TestBackend::TestBackend(std::unique_ptr<TextWriter> writer, bool test_control) : dir_(make_temp_dir("data")) {
+TestBackend::TestBackend(std::unique_ptr<TextWriter> writer, bool test_control, ServerConfig config)
+    : dir_(make_temp_dir("data")) {
   static std::once_flag curl_once;
   std::call_once(curl_once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  ServerConfig config;
   config.port = 0;
   config.data_dir = dir_;
   config.test_control = test_control;

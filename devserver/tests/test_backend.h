@@ -38,7 +38,8 @@ struct RequestOptions {
 
 class TestBackend {
  public:
-  explicit TestBackend(std::unique_ptr<TextWriter> writer = nullptr, bool test_control = true);
+  explicit TestBackend(std::unique_ptr<TextWriter> writer = nullptr, bool test_control = true,
+                       ServerConfig config = {});
   ~TestBackend();
 
   HttpAnswer request(const std::string& path, RequestOptions options = {}) const;

@@ -2,6 +2,8 @@
 
 #include "server/request_body.h"
 
+#include <thread>
+
 namespace studio::devserver {
 namespace {
 
@@ -92,6 +94,7 @@ WriteResult TemplateWriter::write(const WriteRequest& request, const TextPieces&
     }
     result.text.append(piece);
     start = end;
+    if (start < text.size() && piece_delay_.count() > 0) std::this_thread::sleep_for(piece_delay_);
   }
   result.ok = true;
   return result;
