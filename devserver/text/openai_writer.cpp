@@ -70,7 +70,15 @@ bool ChatStreamDecoder::feed(std::string_view bytes, const TextPieces& on_piece)
 
 bool OpenAiWriter::acceptable_base_url(const std::string& url) {
   if (url.rfind("https://", 0) == 0) return url.size() > 8;
-  return url.rfind("http://127.0.0.1:", 0) == 0 || url.rfind("http://localhost:", 0) == 0;
+  // Plain http only to this machine: the port must be digits up to the path,
+  // so "http://localhost:1@elsewhere" cannot name another host.
+  for (const std::string_view loopback : {"http://127.0.0.1:", "http://localhost:"}) {
+    if (url.rfind(loopback, 0) != 0) continue;
+    const size_t port_end = url.find('/', loopback.size());
+    const std::string_view port = std::string_view(url).substr(loopback.size(), port_end - loopback.size());
+    return !port.empty() && port.find_first_not_of("0123456789") == std::string_view::npos;
+  }
+  return false;
 }
 
 WriteResult OpenAiWriter::write(const WriteRequest& request, const TextPieces& on_piece) {
@@ -93,7 +101,9 @@ WriteResult OpenAiWriter::write(const WriteRequest& request, const TextPieces& o
   t.handle = h;
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
   headers = curl_slist_append(headers, "Accept: text/event-stream");
-  headers = curl_slist_append(headers, ("Authorization: Bearer " + config_.api_key).c_str());
+  if (!config_.api_key.empty()) {
+    headers = curl_slist_append(headers, ("Authorization: Bearer " + config_.api_key).c_str());
+  }
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));

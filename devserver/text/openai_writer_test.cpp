@@ -95,7 +95,19 @@ TEST(OpenAiWriter, ReportsAFailingOrUnacceptableProvider) {
   OpenAiWriterConfig plain = failing.config();
   plain.base_url = "http://provider.example/v1";
   EXPECT_FALSE(OpenAiWriter(plain).write(question(), [](std::string_view) { return true; }).ok);
-  EXPECT_TRUE(OpenAiWriter::acceptable_base_url("https://provider.example/v1"));
+  struct Case {
+    const char* url;
+    bool acceptable;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"https://provider.example/v1", true},
+                                                   {"http://127.0.0.1:8080/v1", true},
+                                                   {"http://localhost:9", true},
+                                                   {"http://provider.example/v1", false},
+                                                   {"http://localhost:1@provider.example/v1", false},
+                                                   {"http://127.0.0.1:/v1", false},
+                                                   {"ftp://127.0.0.1:21/", false}}) {
+    EXPECT_EQ(OpenAiWriter::acceptable_base_url(c.url), c.acceptable) << c.url;
+  }
 }
 
 TEST(OpenAiWriter, ACoachTurnStreamsTheProvidersText) {

@@ -157,11 +157,19 @@ TEST(Coach, TheMonthlyQuotaCountsRepliesAndRefusesTheTurnAfterTheLast) {
                   .result["ok"],
               true);
   }
-  EXPECT_EQ(s.get(kCoach + "/quota?scopeId=camp:c-7d-01", token).json()["quota"]["remaining"], 0);
+  const HttpAnswer spent = s.get(kCoach + "/quota?scopeId=camp:c-7d-01", token);
+  ASSERT_EQ(spent.status, 200) << spent.body;
+  EXPECT_EQ(spent.json()["quota"]["remaining"], 0);
   EXPECT_EQ(send_turn(s, token, thread, {{"scopeId", "camp:c-7d-01"}, {"content", "问题"}}, "q9").answer.code(),
             "AI_COACH_QUOTA_EXCEEDED");
+  // A month on, the allowance is whole again (the old session has expired by then).
   s.post("/test-control/clock", {{"advanceMs", 32LL * 86'400'000}});
-  EXPECT_EQ(s.get(kCoach + "/quota?scopeId=camp:c-7d-01", token).json()["quota"]["remaining"], 2);
+  const std::string later = access_token(s.post("/api/mobile/v1/account/login",
+                                                {{"identifier", "qu@example.com"}, {"password", "correct horse battery"}})
+                                             .json());
+  const HttpAnswer renewed = s.get(kCoach + "/quota?scopeId=camp:c-7d-01", later);
+  ASSERT_EQ(renewed.status, 200) << renewed.body;
+  EXPECT_EQ(renewed.json()["quota"]["remaining"], 2);
 }
 
 }  // namespace
