@@ -4,6 +4,9 @@
 
 namespace studio::devserver {
 
-void register_learning_routes(RouteTable& routes, Services&) { learning::register_evidence_routes(routes); }
+void register_learning_routes(RouteTable& routes, Services&) {
+  learning::register_evidence_routes(routes);
+  learning::register_insight_routes(routes);
+}
 
 }  // namespace studio::devserver

@@ -8,5 +8,6 @@
 namespace studio::devserver::learning {
 
 void register_evidence_routes(RouteTable& routes);
+void register_insight_routes(RouteTable& routes);
 
 }  // namespace studio::devserver::learning
