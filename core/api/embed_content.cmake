@@ -1,7 +1,9 @@
 # Writes a C++ source holding the text of content JSON files, so the studio
 # core (which cannot read files, least of all in WebAssembly) carries its
 # built-in data. Run by core/CMakeLists.txt as:
-#   cmake -DCONTENT_DIR=<content/> -DFILES=<a.json|b.json> -DOUTPUT=<file.cpp> -P embed_content.cmake
+#   cmake -DCONTENT_DIR=<content/> -DFILES=<a.json|b.json> -DOUTPUT=<file.cpp>
+#         [-DNODE=<node> -DMINIFY=<minify_json.mjs>] -P embed_content.cmake
+# With NODE, each file is embedded without the whitespace between its tokens.
 string(REPLACE "|" ";" files "${FILES}")
 set(body "")
 set(table "")
@@ -10,7 +12,15 @@ foreach(name IN LISTS files)
   if(name STREQUAL "")
     continue()
   endif()
-  file(READ "${CONTENT_DIR}/${name}" text)
+  if(NODE)
+    execute_process(COMMAND "${NODE}" "${MINIFY}" "${CONTENT_DIR}/${name}"
+                    OUTPUT_VARIABLE text RESULT_VARIABLE failed ERROR_VARIABLE why)
+    if(failed)
+      message(FATAL_ERROR "${name} is not valid JSON: ${why}")
+    endif()
+  else()
+    file(READ "${CONTENT_DIR}/${name}" text)
+  endif()
   string(FIND "${text}" ")studio_embed\"" clash)
   if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${name} contains the raw-string delimiter used for embedding")
