@@ -7,6 +7,7 @@ namespace studio::devserver {
 void register_learning_routes(RouteTable& routes, Services&) {
   learning::register_evidence_routes(routes);
   learning::register_insight_routes(routes);
+  learning::register_growth_routes(routes);
 }
 
 }  // namespace studio::devserver
