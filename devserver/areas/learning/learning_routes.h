@@ -10,5 +10,6 @@ namespace studio::devserver::learning {
 void register_evidence_routes(RouteTable& routes);
 void register_insight_routes(RouteTable& routes);
 void register_growth_routes(RouteTable& routes);
+void register_library_routes(RouteTable& routes);
 
 }  // namespace studio::devserver::learning
