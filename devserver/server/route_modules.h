@@ -14,6 +14,7 @@ void register_test_control_routes(RouteTable& routes, Services& services);
 void register_account_routes(RouteTable& routes, Services& services);
 void register_learning_routes(RouteTable& routes, Services& services);
 void register_coach_routes(RouteTable& routes, Services& services);
+void register_camp_routes(RouteTable& routes, Services& services);
 
 inline void register_all_routes(RouteTable& routes, Services& services) {
   register_system_routes(routes, services);
@@ -21,6 +22,7 @@ inline void register_all_routes(RouteTable& routes, Services& services) {
   register_account_routes(routes, services);
   register_learning_routes(routes, services);
   register_coach_routes(routes, services);
+  register_camp_routes(routes, services);
 }
 
 }  // namespace studio::devserver

@@ -1,6 +1,7 @@
 #include "areas/demo/demo_seed.h"
 
 #include "areas/accounts/passwords.h"
+#include "areas/camps/camp_seed.h"
 #include "server/auth.h"
 #include "server/reply.h"
 
@@ -54,7 +55,7 @@ std::string seed_demo_data(Services& services) {
     });
     write_private(file, dump_json(Json{{"email", kDemoEmail}, {"password", password}}) + "\n");
   }
-  return std::string("  demo account    ") + kDemoEmail + " / " + password + "\n";
+  return std::string("  demo account    ") + kDemoEmail + " / " + password + "\n" + seed_camp_cohorts(services);
 }
 
 }  // namespace studio::devserver
