@@ -18,6 +18,10 @@ void register_growth_functions(FunctionTable& table);
 void register_sync_functions(FunctionTable& table);
 void register_studio_growth_functions(FunctionTable& table);
 void register_studio_sync_functions(FunctionTable& table);
+void register_explore_functions(FunctionTable& table);
+void register_check_functions(FunctionTable& table);
+void register_growth_map_functions(FunctionTable& table);
+void register_discover_studio_functions(FunctionTable& table);
 
 inline void register_all_core_functions(FunctionTable& table) {
   register_client_functions(table);
@@ -33,6 +37,10 @@ inline void register_all_core_functions(FunctionTable& table) {
   register_sync_functions(table);
   register_studio_growth_functions(table);
   register_studio_sync_functions(table);
+  register_explore_functions(table);
+  register_check_functions(table);
+  register_growth_map_functions(table);
+  register_discover_studio_functions(table);
 }
 
 }  // namespace studio

@@ -50,6 +50,7 @@ void Studio::add_bundle(const Json& bundle) {
   if (catalog->trackId().empty()) return;
   added_bundles_[catalog->trackId()] = bundle;
   registry_ = TrackRegistry::from_json(added_bundles_);
+  lasting_cache_.clear();  // derived from the bundles
   catalogs_[catalog->trackId()] = std::move(catalog);
   changed();
 }
@@ -312,6 +313,12 @@ const Json& Studio::select(const std::string& key, const std::function<Json()>& 
   auto it = cache_.find(key);
   if (it != cache_.end()) return it->second;
   return cache_.emplace(key, compute()).first->second;
+}
+
+const Json& Studio::select_lasting(const std::string& key, const std::function<Json()>& compute) const {
+  auto it = lasting_cache_.find(key);
+  if (it != lasting_cache_.end()) return it->second;
+  return lasting_cache_.emplace(key, compute()).first->second;
 }
 
 const Json& Studio::track_state_view(const std::string& track_id) const {

@@ -87,6 +87,9 @@ class Studio {
   // For operations of other subsystems that edit the document through
   // `vault()`: bumps the version and drops the selector cache.
   void mark_changed() { changed(); }
+  // For values derived from the bundles and the locale only: kept across
+  // versions, dropped when a bundle is added.
+  const Json& select_lasting(const std::string& key, const std::function<Json()>& compute) const;
   const Json& track_state_view(const std::string& track_id) const;
 
  private:
@@ -109,6 +112,7 @@ class Studio {
   uint64_t version_ = 0;
   StudioRunState run_;
   mutable std::unordered_map<std::string, Json> cache_;
+  mutable std::unordered_map<std::string, Json> lasting_cache_;
 };
 
 // The one studio of the process (the web view's), opened by `studioOpen`.

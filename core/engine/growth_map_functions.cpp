@@ -1,0 +1,56 @@
+// Dispatcher entries of the growth map. Bundle-reading entries take `bundle`
+// or `trackId` (see engine/bundle_arg.h).
+//   buildGrowthMap   {bundle|trackId, bootcamps?, trackState?, personKernel?, artifacts?,
+//                     enrolledCampIds?, locale?, compareSnapshotId?, now} -> map model (`v3Map`)
+//   rankCamps        the same inputs without artifacts -> [{program, score, primaryNodeId,
+//                     primaryNodeTitle, moneySavingShieldTriggered, reasonTag}]
+//   feelJudgmentBar  {feel?, judgment?, compare?, locale?} -> bar geometry
+#include "api/dispatcher.h"
+#include "api/function_modules.h"
+#include "engine/bundle_arg.h"
+#include "engine/discover_args.h"
+#include "engine/growth_map.h"
+#include "engine/growth_rose.h"
+
+namespace studio {
+
+using namespace discover;
+
+namespace {
+
+std::optional<double> score_arg(const Json& args, std::string_view key) {
+  const Json* v = member(args, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const double d = v->get<double>();
+  return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+}  // namespace
+
+void register_growth_map_functions(FunctionTable& table) {
+  table.add("buildGrowthMap", [](const Json& args) -> CoreResult {
+    BundleArg arg(args);
+    auto bundle = arg.get();
+    if (!bundle) return bundle.error();
+    MapArgs map_args(args, **bundle);
+    const GrowthMapInputs in = map_args.inputs();
+    return CoreResult(growth_map_to_json(build_growth_map(in), in));
+  });
+
+  table.add("rankCamps", [](const Json& args) -> CoreResult {
+    BundleArg arg(args);
+    auto bundle = arg.get();
+    if (!bundle) return bundle.error();
+    MapArgs map_args(args, **bundle);
+    map_args.artifacts = Json::array();
+    const GrowthMapInputs in = map_args.inputs();
+    return CoreResult(ranked_camps_to_json(build_growth_map(in).rankedCamps));
+  });
+
+  table.add("feelJudgmentBar", [](const Json& args) -> CoreResult {
+    return CoreResult(feel_judgment_bar(score_arg(args, "feel"), score_arg(args, "judgment"),
+                                            score_arg(args, "compare"), locale_arg(args)));
+  });
+}
+
+}  // namespace studio
