@@ -227,36 +227,12 @@ class MapBuilder {
   }
 
   void mount_programs(MapNode& n) const {
-    std::vector<MountedProgram> foundation, advanced;
-    for (const auto& link : in_.bundle.program_links()) {
-      const Json& weights = link["nodeWeights"];
-      if (text_ref(link, "primaryNodeId") != n.id && !weights.contains(n.id)) continue;
-      MountedProgram p;
-      p.programSlug = text_ref(link, "programSlug");
-      p.tier = text_ref(link, "tier");
-      p.durationDays = link["durationDays"].get<long long>();
-      const Json* camp = find_camp(in_.bootcamps, p.programSlug);
-      const Json* text = content_record(link, in_.locale);
-      auto camp_or_link = [&](const char* camp_key, const char* link_key) {
-        std::string v = camp != nullptr ? string_or(*camp, camp_key) : std::string();
-        return v.empty() ? content_text(text, link_key) : v;
-      };
-      p.title = camp_or_link("title", "title");
-      if (p.title.empty()) p.title = p.programSlug;
-      p.subtitle = camp_or_link("subtitle", "subtitle");
-      p.deliverableName = camp_or_link("finalDeliverable", "deliverableName");
-      long long weighted = 0;
-      for (const auto& w : weights) {
-        if (w.get<double>() > 0) ++weighted;
-      }
-      p.isCrossNode = weighted > 1;
+    n.mountedPrograms = linked_programs(in_.bundle, in_.bootcamps, in_.locale, n.id);
+    for (auto& p : n.mountedPrograms) {
       p.foundationAlreadySolid = p.tier == "foundation" && n.judgmentScore && *n.judgmentScore >= 0.8;
       p.enrolled = std::find(in_.enrolledCampIds.begin(), in_.enrolledCampIds.end(), p.programSlug) !=
                    in_.enrolledCampIds.end();
-      (p.tier == "foundation" ? foundation : advanced).push_back(std::move(p));
     }
-    n.mountedPrograms = std::move(foundation);
-    for (auto& p : advanced) n.mountedPrograms.push_back(std::move(p));
   }
 
   void collect_artifacts(MapNode& n) const {
@@ -275,15 +251,7 @@ class MapBuilder {
   std::vector<MapPillar> pillars(const std::vector<MapNode>& nodes) const {
     std::vector<MapPillar> out;
     for (const Json* p : in_.bundle.sorted_pillars()) {
-      MapPillar pillar;
-      pillar.id = text_ref(*p, "id");
-      pillar.code = text_ref(*p, "code");
-      const Json* text = content_record(*p, in_.locale);
-      pillar.title = content_text(text, "title");
-      if (pillar.title.empty()) pillar.title = pillar.code;
-      pillar.shortTitle = content_text(text, "shortTitle");
-      if (pillar.shortTitle.empty()) pillar.shortTitle = pillar.title;
-      pillar.summary = content_text(text, "summary");
+      MapPillar pillar = pillar_texts(*p, in_.locale);
       std::vector<std::optional<double>> feel, judgment, baseline, compare;
       long long active = 0;
       bool established = false;
@@ -431,5 +399,61 @@ std::string contrast_bridge(std::optional<double> f, std::optional<double> j, bo
 }
 
 GrowthMap build_growth_map(const GrowthMapInputs& in) { return MapBuilder(in).build(); }
+
+MapPillar pillar_texts(const Json& pillar_record, std::string_view locale) {
+  MapPillar pillar;
+  pillar.id = text_ref(pillar_record, "id");
+  pillar.code = text_ref(pillar_record, "code");
+  const Json* text = content_record(pillar_record, locale);
+  pillar.title = content_text(text, "title");
+  if (pillar.title.empty()) pillar.title = pillar.code;
+  pillar.shortTitle = content_text(text, "shortTitle");
+  if (pillar.shortTitle.empty()) pillar.shortTitle = pillar.title;
+  pillar.summary = content_text(text, "summary");
+  return pillar;
+}
+
+std::vector<MountedProgram> linked_programs(const TrackBundle& bundle, const Json& bootcamps, std::string_view locale,
+                                            std::string_view node_id) {
+  std::vector<MountedProgram> foundation, advanced;
+  for (const auto& link : bundle.program_links()) {
+    const Json& weights = link["nodeWeights"];
+    if (text_ref(link, "primaryNodeId") != node_id && !weights.contains(node_id)) continue;
+    MountedProgram p;
+    p.programSlug = text_ref(link, "programSlug");
+    p.tier = text_ref(link, "tier");
+    const Json* camp = find_camp(bootcamps, p.programSlug);
+    p.durationDays = integer_or(link, "durationDays", camp != nullptr ? integer_or(*camp, "durationDays", 0) : 0);
+    const Json* text = content_record(link, locale);
+    auto camp_or_link = [&](const char* camp_key, const char* link_key) {
+      std::string v = camp != nullptr ? string_or(*camp, camp_key) : std::string();
+      return v.empty() ? content_text(text, link_key) : v;
+    };
+    p.title = camp_or_link("title", "title");
+    if (p.title.empty()) p.title = p.programSlug;
+    p.subtitle = camp_or_link("subtitle", "subtitle");
+    p.deliverableName = camp_or_link("finalDeliverable", "deliverableName");
+    long long weighted = 0;
+    for (const auto& w : weights) {
+      if (w.get<double>() > 0) ++weighted;
+    }
+    p.isCrossNode = weighted > 1;
+    (p.tier == "foundation" ? foundation : advanced).push_back(std::move(p));
+  }
+  for (auto& p : advanced) foundation.push_back(std::move(p));
+  return foundation;
+}
+
+MapCounts map_counts(const TrackBundle& bundle, const TrackState& track, const PersonKernel* kernel, double now) {
+  MapCounts c;
+  for (const auto& node : bundle.nodes()) {
+    const NodeReading r = read_node(track, text_ref(node, "id"), text_ref(node, "roleScope"), kernel, now);
+    if (r.muted) continue;
+    ++c.active;
+    if (r.signalWeight > 0 || r.quizCount > 0) ++c.illuminated;
+    if (r.judgment) ++c.calibrated;
+  }
+  return c;
+}
 
 }  // namespace studio::discover

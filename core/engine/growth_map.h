@@ -99,15 +99,43 @@ struct GrowthMap {
 
 GrowthMap build_growth_map(const GrowthMapInputs& in);
 
+// The map's three counts without the rest of the model (the explore header):
+// active = non-muted nodes, illuminated = active nodes with any felt signal or
+// answered question, calibrated = active nodes with a judgment.
+struct MapCounts {
+  long long illuminated = 0, calibrated = 0, active = 0;
+};
+MapCounts map_counts(const TrackBundle& bundle, const TrackState& track, const PersonKernel* kernel, double now);
+
 // Contrast of feel f against judgment j: "unexplored", "uncalibrated",
 // "high_leverage_gap", "strength_above_feel" or "steady_alignment".
 std::string contrast_bridge(std::optional<double> feel, std::optional<double> judgment, bool established);
 
+// The programs linked to a node with their texts (foundation tier first);
+// the learner-dependent flags are left false.
+std::vector<MountedProgram> linked_programs(const TrackBundle& bundle, const Json& bootcamps, std::string_view locale,
+                                            std::string_view node_id);
+
+// A pillar's id, code and texts (title, else code; short title, else title; summary).
+MapPillar pillar_texts(const Json& pillar_record, std::string_view locale);
+
 // The camp ranking alone (`rankCamps`), from a map built without artifacts.
 std::vector<RankedCamp> rank_camps(const GrowthMapInputs& in, const std::vector<MapNode>& nodes);
 
-// `v3Map` as JSON; see growth_map_json.cpp for the field list.
-Json growth_map_to_json(const GrowthMap& map, const GrowthMapInputs& in);
-Json ranked_camps_to_json(const std::vector<RankedCamp>& ranked);
+// `v3Map` as JSON text; see growth_map_json.cpp for the field list. The lean
+// form leaves out what depends on the content and the locale only (titles,
+// summaries, pillar copy, camp and program texts, style poles): the studio
+// sends it after every answer, and the screens join it with the content
+// below, which they read once per locale.
+enum class MapForm { kFull, kLean };
+std::string write_growth_map(const GrowthMap& map, const GrowthMapInputs& in, MapForm form = MapForm::kFull);
+
+// The content side of the lean form:
+// {nodes: {id: {title, summary, beliefs: {tag: {promptHint, reframe}},
+//   programs: {slug: {title, subtitle, deliverableName, tier, durationDays, isCrossNode}}}},
+//  pillars: {id: {code, title, shortTitle, summary, label, copy}},
+//  camps: {id: camp summary}, styles: {id: {title, leftPole, rightPole, description}}}
+std::string write_growth_map_content(const TrackBundle& bundle, const Json& bootcamps, std::string_view locale);
+std::string write_ranked_camps(const std::vector<RankedCamp>& ranked);
 
 }  // namespace studio::discover

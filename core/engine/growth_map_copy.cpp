@@ -132,4 +132,21 @@ Json overview_card_copy(std::string_view track_id, std::string_view locale, bool
   return card != nullptr ? *card : Json::object();
 }
 
+const std::string& pillar_copy_text(std::string_view track_id, std::string_view locale, const MapPillar& pillar) {
+  static std::unordered_map<std::string, std::string> texts;
+  std::string key = std::string(track_id) + '\x1f' + std::string(locale) + '\x1f' + pillar.id + '\x1f' + pillar.title +
+                    '\x1f' + pillar.summary;
+  auto it = texts.find(key);
+  if (it != texts.end()) return it->second;
+  return texts.emplace(std::move(key), pillar_copy(track_id, locale, pillar).dump()).first->second;
+}
+
+const std::string& overview_card_text(std::string_view track_id, std::string_view locale, bool any_signal) {
+  static std::unordered_map<std::string, std::string> texts;
+  std::string key = std::string(track_id) + '\x1f' + std::string(locale) + '\x1f' + (any_signal ? '1' : '0');
+  auto it = texts.find(key);
+  if (it != texts.end()) return it->second;
+  return texts.emplace(std::move(key), overview_card_copy(track_id, locale, any_signal).dump()).first->second;
+}
+
 }  // namespace studio::discover

@@ -31,4 +31,8 @@ Json pillar_copy(std::string_view track_id, std::string_view locale, const MapPi
 // {title, body, hint} of the overview card.
 Json overview_card_copy(std::string_view track_id, std::string_view locale, bool any_signal);
 
+// The same two as JSON text, kept once made (they depend on content only).
+const std::string& pillar_copy_text(std::string_view track_id, std::string_view locale, const MapPillar& pillar);
+const std::string& overview_card_text(std::string_view track_id, std::string_view locale, bool any_signal);
+
 }  // namespace studio::discover

@@ -7,6 +7,7 @@
 //   feelJudgmentBar  {feel?, judgment?, compare?, locale?} -> bar geometry
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
+#include "api/json_writer.h"
 #include "engine/bundle_arg.h"
 #include "engine/discover_args.h"
 #include "engine/growth_map.h"
@@ -34,7 +35,7 @@ void register_growth_map_functions(FunctionTable& table) {
     if (!bundle) return bundle.error();
     MapArgs map_args(args, **bundle);
     const GrowthMapInputs in = map_args.inputs();
-    return CoreResult(growth_map_to_json(build_growth_map(in), in));
+    return CoreValue::json_text(write_growth_map(build_growth_map(in), in));
   });
 
   table.add("rankCamps", [](const Json& args) -> CoreResult {
@@ -44,12 +45,14 @@ void register_growth_map_functions(FunctionTable& table) {
     MapArgs map_args(args, **bundle);
     map_args.artifacts = Json::array();
     const GrowthMapInputs in = map_args.inputs();
-    return CoreResult(ranked_camps_to_json(build_growth_map(in).rankedCamps));
+    return CoreValue::json_text(write_ranked_camps(build_growth_map(in).rankedCamps));
   });
 
   table.add("feelJudgmentBar", [](const Json& args) -> CoreResult {
-    return CoreResult(feel_judgment_bar(score_arg(args, "feel"), score_arg(args, "judgment"),
-                                            score_arg(args, "compare"), locale_arg(args)));
+    JsonWriter w;
+    write_feel_judgment_bar(w, score_arg(args, "feel"), score_arg(args, "judgment"), score_arg(args, "compare"),
+                            locale_arg(args));
+    return CoreValue::json_text(w.take());
   });
 }
 

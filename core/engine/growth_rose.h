@@ -7,6 +7,7 @@
 #pragma once
 
 #include "api/json.h"
+#include "api/json_writer.h"
 #include "engine/growth_map.h"
 
 #include <optional>
@@ -24,11 +25,15 @@ double rose_radius(double score);
 //   feelRadius, judgmentRadius, linkTone, compareRadius, baselineRadius,
 //   cells: [{nodeId, title, startDeg, endDeg, innerRadius, outerRadius, tone}]}],
 //  guides: [radius…], centre: {value, caption}}
-Json rose_layout(const GrowthMap& map, std::string_view locale);
+// `with_texts` false leaves out the sector labels and cell titles (the lean map).
+void write_rose_layout(JsonWriter& w, const GrowthMap& map, std::string_view locale, bool with_texts = true);
+
+// A pillar's label on the rose: its title cut to 6 characters in Chinese, 12 otherwise.
+std::string rose_label(std::string_view title, std::string_view locale);
 
 // {feelPct, judgmentPct, comparePct, span: {fromPct, toPct, tone} | null,
 //  compareSpan: {fromPct, toPct} | null, caption}
-Json feel_judgment_bar(std::optional<double> feel, std::optional<double> judgment,
-                       std::optional<double> compare, std::string_view locale);
+void write_feel_judgment_bar(JsonWriter& w, std::optional<double> feel, std::optional<double> judgment,
+                             std::optional<double> compare, std::string_view locale);
 
 }  // namespace studio::discover

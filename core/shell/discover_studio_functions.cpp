@@ -1,7 +1,8 @@
 // Dispatcher entries of the discover workspace on the studio's state (see
 // shell/studio_discover.h). Each reads the active track of the one studio:
 //   studioExploreFeed       {locale?, actor?, now} -> feed + {header, counter, actKey, actNumber}
-//   studioGrowthMap         {locale?, compareSnapshotId?, extraEnrolledCampIds?, now} -> `v3Map`
+//   studioGrowthMap         {locale?, compareSnapshotId?, extraEnrolledCampIds?, now} -> lean `v3Map`
+//   studioGrowthMapContent  {locale?} -> the texts the lean map is joined with
 //   studioCheckStart        {nodeId, scene?, locale?, now} -> {nodeId, axisId, scene, questionIds}
 //   studioCalibrationTarget {id, locale?, now} -> {nodeId, axisId, scene} | null
 //   studioCheckOverview     {calibratingNodeId?, calibratingAxisId?, locale?, now} -> overview
@@ -25,14 +26,19 @@ void add_selector(FunctionTable& table, const char* name, Selector selector) {
 
 void register_discover_studio_functions(FunctionTable& table) {
   table.add("studioExploreFeed", [](const Json& args) -> CoreResult {
-    const Json& feed = select_explore_feed(shared_studio(), args);
-    if (feed.is_null()) return Error{"studioExploreFeed: the active track has no bundle."};
-    return CoreResult(feed);
+    const std::string& feed = select_explore_feed(shared_studio(), args);
+    if (feed.empty()) return Error{"studioExploreFeed: the active track has no bundle."};
+    return CoreValue::json_text(feed);
   });
   table.add("studioGrowthMap", [](const Json& args) -> CoreResult {
-    const Json& map = select_growth_map(shared_studio(), args);
-    if (map.is_null()) return Error{"studioGrowthMap: the active track has no bundle."};
-    return CoreResult(map);
+    const std::string& map = select_growth_map(shared_studio(), args);
+    if (map.empty()) return Error{"studioGrowthMap: the active track has no bundle."};
+    return CoreValue::json_text(map);
+  });
+  table.add("studioGrowthMapContent", [](const Json& args) -> CoreResult {
+    const std::string& content = select_growth_map_content(shared_studio(), args);
+    if (content.empty()) return Error{"studioGrowthMapContent: the active track has no bundle."};
+    return CoreValue::json_text(content);
   });
   add_selector(table, "studioCheckStart", &select_check_start);
   add_selector(table, "studioCalibrationTarget", &select_calibration_target);

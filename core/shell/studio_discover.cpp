@@ -110,39 +110,49 @@ GrowthMap map_of(const ActiveTrack& t, const Json& args, std::vector<std::string
 
 }  // namespace
 
-const Json& select_growth_map(const Studio& s, const Json& args) {
+const std::string& select_growth_map(const Studio& s, const Json& args) {
   return s.select(map_key(args), [&]() -> Json {
-    ActiveTrack t(s, args);
-    if (!t.ok()) return nullptr;
-    std::vector<std::string> enrolled;
-    const GrowthMapInputs in = t.map_inputs(args, enrolled);
-    return growth_map_to_json(build_growth_map(in), in);
-  });
+         ActiveTrack t(s, args);
+         if (!t.ok()) return "";
+         std::vector<std::string> enrolled;
+         const GrowthMapInputs in = t.map_inputs(args, enrolled);
+         return write_growth_map(build_growth_map(in), in, MapForm::kLean);
+       }).get_ref<const std::string&>();
 }
 
-const Json& select_explore_feed(const Studio& s, const Json& args) {
+const std::string& select_growth_map_content(const Studio& s, const Json& args) {
+  ActiveTrack t(s, args);
+  if (!t.ok()) {
+    static const std::string kNone;
+    return kNone;
+  }
+  return s.select_lasting("growthMapContent:" + t.track_id() + ":" + t.locale(), [&]() -> Json {
+           return write_growth_map_content(t.bundle(), t.bootcamps(), t.locale());
+         }).get_ref<const std::string&>();
+}
+
+const std::string& select_explore_feed(const Studio& s, const Json& args) {
   const std::string key = "exploreFeed:" + string_or(args, "locale", "zh-Hans") + ":" + string_or(args, "actor") +
                           ":" + number_key(number_or(args, "now", 0));
   return s.select(key, [&]() -> Json {
     ActiveTrack t(s, args);
-    if (!t.ok()) return nullptr;
+    if (!t.ok()) return "";
     FeedInputs in{t.bundle(), t.state(), t.kernel(), t.locale(), string_or(args, "actor"), t.now()};
     const ExploreFeed feed = compute_explore_feed(in);
     Json out = feed_to_json(feed, in);
 
-    const Json& map = select_growth_map(s, Json{{"locale", t.locale()}, {"now", t.now()}});
-    const long long active = integer_or(map, "totalActiveNodeCount", 0);
+    const MapCounts counts = map_counts(t.bundle(), t.state(), t.kernel(), t.now());
     const long long seen = static_cast<long long>(t.state().seenCardIds.size());
     out["header"] = Json{{"answeredCount", std::max(seen, explore_log_count(s, t.track_id()))},
                          {"deckSize", deck_size(t.bundle())},
-                         {"litCount", integer_or(map, "illuminatedNodeCount", 0)},
-                         {"checkedCount", integer_or(map, "calibratedNodeCount", 0)},
-                         {"activeCount", active}};
+                         {"litCount", counts.illuminated},
+                         {"checkedCount", counts.calibrated},
+                         {"activeCount", counts.active}};
     out["counter"] = act_counter(feed.actTargetCount, t.state().actCompletedCount, feed.mirrorReveal.has_value());
     out["actKey"] = act_key(t.track_id(), t.state().currentActIndex);
     out["actNumber"] = t.state().currentActIndex + 1;
-    return out;
-  });
+    return out.dump();
+  }).get_ref<const std::string&>();
 }
 
 Json select_check_start(const Studio& s, const Json& args) {

@@ -12,14 +12,21 @@
 
 namespace studio {
 
-// {locale?, actor?, now} → the feed of the active track plus
-// `header` {answeredCount, deckSize, litCount, checkedCount, activeCount}
-// and `counter` ("03/10").
-const Json& select_explore_feed(const Studio& studio, const Json& args);
+// The two selectors the screens read after every answer answer JSON text
+// (cached as it is sent), or "" when the active track has no bundle.
 
-// {locale?, compareSnapshotId?, extraEnrolledCampIds?, now} → the map model
-// of the active track (`v3Map`).
-const Json& select_growth_map(const Studio& studio, const Json& args);
+// {locale?, actor?, now} → the feed of the active track plus
+// `header` {answeredCount, deckSize, litCount, checkedCount, activeCount},
+// `counter` ("03/10"), `actKey` and `actNumber`.
+const std::string& select_explore_feed(const Studio& studio, const Json& args);
+
+// {locale?, compareSnapshotId?, extraEnrolledCampIds?, now} → the lean map
+// model of the active track (`v3Map` without its content texts).
+const std::string& select_growth_map(const Studio& studio, const Json& args);
+
+// {locale?} → the content texts the lean map is joined with; kept per track
+// and locale for the life of the studio.
+const std::string& select_growth_map_content(const Studio& studio, const Json& args);
 
 // {nodeId?, scene?, locale?, now} → {nodeId, axisId, scene, questionIds}: the
 // check a start request runs (its scene resolved against the map). A missing

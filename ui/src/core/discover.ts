@@ -1,0 +1,564 @@
+// The discover workspace's rules, answered by the core: the explore feed and
+// its act, node checks, and the growth map model. The `studio*` functions read
+// the studio's active track (cached per vault version in the core: pass the
+// `now` captured when the version last moved); the others are pure.
+import type { QuizAnswer, QuizScene } from './learner';
+import type { StudioCore } from './studioCore';
+
+// --- explore feed -----------------------------------------------------------
+
+export type ActKind = 'first_act_5' | 'standard_10';
+
+export interface FeedCard {
+  id: string;
+  nodeId: string;
+  axisId: string;
+  modality: 'binary_swipe' | 'spectrum_slider' | 'pairwise_duel';
+  signalType: string;
+  /** Duels only: option B is shown on top for this learner. */
+  duelFlipped?: boolean;
+  /** The header picture, or null for a plain header. */
+  art: string | null;
+}
+
+export interface MirrorReveal {
+  actNumber: number;
+  litNodeCount: number;
+  visibleNodeCount: number;
+}
+
+export interface ExploreHeader {
+  answeredCount: number;
+  deckSize: number;
+  litCount: number;
+  checkedCount: number;
+  activeCount: number;
+}
+
+export interface ExploreFeed {
+  actKind: ActKind;
+  actTargetCount: number;
+  cards: FeedCard[];
+  requiresRoleCapsule: boolean;
+  mirrorReveal: MirrorReveal | null;
+  header: ExploreHeader;
+  /** "03/10" */
+  counter: string;
+  /** "<trackId>:act-<n>" */
+  actKey: string;
+  actNumber: number;
+}
+
+export interface ViewArgs {
+  locale: string;
+  now: number;
+}
+
+export const studioExploreFeed = (core: StudioCore, args: ViewArgs & { actor: string }) =>
+  core.call<ExploreFeed>('studioExploreFeed', args);
+
+/** One answer of the current act, kept in memory for the act insight. */
+export interface AnswerRecord {
+  cardId: string;
+  directionLabel: string;
+  promptLine: string;
+  choiceLabel: string;
+  rawU: number;
+  activeDwellMs: number;
+  modality: string;
+}
+
+/** The swipe-deck fields an answer record reads. */
+export interface AnswerCard {
+  id: string;
+  modality: string;
+  question: string;
+  leftLabel: string;
+  rightLabel: string;
+  duelOptions?: { optionA: { cue: string }; optionB: { cue: string } };
+}
+
+export const exploreAnswerRecord = (
+  core: StudioCore,
+  args: { card: AnswerCard; directionLabel: string; rawU: number; activeDwellMs: number; locale: string },
+) => core.value<AnswerRecord>('exploreAnswerRecord', args);
+
+export const actInsightDue = (core: StudioCore, actTargetCount: number, records: AnswerRecord[], alreadyRequested: boolean) =>
+  core.value<boolean>('actInsightDue', { actTargetCount, records, alreadyRequested });
+
+export interface ActInsight {
+  insight: string;
+  source: string;
+  aiContentLabel: string;
+}
+/** The act insight as read from a backend answer; null when it holds none. */
+export const readActInsight = (core: StudioCore, data: unknown) => core.value<ActInsight | null>('readActInsight', { data });
+
+export interface ActCompleteCard {
+  badge: string;
+  heading: string;
+  insight: { text: string; aiContentLabel: string | null };
+  pills: string[];
+  showRolePicker: boolean;
+  rolePrompt: string;
+}
+
+export const actCompleteCard = (
+  core: StudioCore,
+  args: {
+    actKind: ActKind;
+    actNumber: number;
+    actKey: string;
+    trackId: string;
+    locale: string;
+    illuminatedCount: number;
+    litNodeTitles: string[];
+    records: AnswerRecord[];
+    insight: (ActInsight & { actKey: string }) | null;
+    rolesConfirmed: boolean;
+    requiresRoleCapsule: boolean;
+    rolePickerSkipped: boolean;
+  },
+) => core.value<ActCompleteCard>('actCompleteCard', args);
+
+// --- dwell, reveal and slider ---------------------------------------------------
+
+export interface DwellTracker {
+  segmentStartMs: number;
+  accumulatedActiveMs: number;
+  lastInteractionMs: number;
+  isAfkPaused: boolean;
+  afkCount: number;
+  postAfkStartMs: number | null;
+  postAfkAccumMs: number;
+}
+export type DwellEvent = 'start' | 'tick' | 'interaction' | 'blur' | 'hidden' | 'focus' | 'visible';
+
+export const dwellStep = (core: StudioCore, tracker: DwellTracker | null, event: DwellEvent, now: number) =>
+  core.value<DwellTracker>('dwellStep', tracker ? { tracker, event, now } : { event, now });
+
+export const dwellRead = (core: StudioCore, tracker: DwellTracker, now: number) =>
+  core.value<{ activeDwellMs: number; afkCount: number; postAfkMs: number | null }>('dwellRead', { tracker, now });
+
+export interface RevealPlan {
+  totalMs: number;
+  pauseMs: number;
+  scenarioMs: number;
+  promptMs: number;
+  scenarioChars: number;
+  promptChars: number;
+  tickMs: number;
+}
+export const cardRevealPlan = (core: StudioCore, scenario: string, prompt: string) =>
+  core.value<RevealPlan>('cardRevealPlan', { scenario, prompt });
+
+export const sliderPosition = (core: StudioCore, x: number, left: number, width: number) =>
+  core.value<{ position: number; stopIndex: number }>('sliderPosition', { x, left, width });
+
+// --- checks ------------------------------------------------------------------------
+
+export interface CheckStart {
+  nodeId: string | null;
+  axisId: string | null;
+  scene: QuizScene;
+  questionIds: string[];
+}
+export const studioCheckStart = (core: StudioCore, args: ViewArgs & { nodeId: string; scene?: QuizScene }) =>
+  core.value<CheckStart>('studioCheckStart', args);
+
+export const studioCalibrationTarget = (core: StudioCore, args: ViewArgs & { id: string }) =>
+  core.value<{ nodeId: string; axisId: string; scene: QuizScene } | null>('studioCalibrationTarget', args);
+
+export interface CheckOverviewPillar {
+  id: string;
+  title: string;
+  shortTitle: string;
+  checked: number;
+  total: number;
+  nextNodeId: string | null;
+  isCore: boolean;
+  nodeIds: string[];
+}
+export interface CheckOverview {
+  initialNodeId: string | null;
+  initialPillarId: string | null;
+  leadPillarId: string | null;
+  pillars: CheckOverviewPillar[];
+  completedPillarIds: string[];
+}
+export const studioCheckOverview = (
+  core: StudioCore,
+  args: ViewArgs & { calibratingNodeId?: string | null; calibratingAxisId?: string | null },
+) => core.value<CheckOverview>('studioCheckOverview', args);
+
+export type CheckStage = 'overview' | 'active' | 'reanchor' | 'result';
+export interface CheckSessionQuestion {
+  id: string;
+  kind: string;
+  optionIds: string[];
+}
+export interface CheckSession {
+  nodeId: string | null;
+  scene: QuizScene;
+  stage: CheckStage;
+  index: number;
+  questions: CheckSessionQuestion[];
+  answers: Record<string, string[]>;
+  selection: string[];
+  reanchorValue: number | null;
+  submitRequested: boolean;
+}
+export type CheckAction =
+  | { type: 'start'; nodeId: string; scene: QuizScene; questions: CheckSessionQuestion[] }
+  | { type: 'select'; optionId: string }
+  | { type: 'key'; key: string }
+  | { type: 'confirm' }
+  | { type: 'reanchor'; value: number }
+  | { type: 'submit' }
+  | { type: 'submitted' }
+  | { type: 'failed' }
+  | { type: 'overview' };
+
+export const checkSessionStep = (core: StudioCore, session: CheckSession | null, action: CheckAction) =>
+  core.value<CheckSession>('checkSessionStep', session ? { session, action } : { action });
+
+export const sessionAnswers = (session: CheckSession): QuizAnswer[] =>
+  session.questions
+    .filter((q) => session.answers[q.id]?.length)
+    .map((q) => ({ questionId: q.id, selectedOptionIds: session.answers[q.id] }));
+
+export const reanchorStops = (core: StudioCore, locale: string) =>
+  core.value<{ value: number; caption: string }[]>('reanchorStops', { locale });
+
+export interface ReviewOption {
+  id: string;
+  letter: string;
+  label: string;
+  status: 'hit' | 'missed' | 'trap';
+  statusText: string;
+  feedback: string;
+}
+export interface QuestionReview {
+  questionId: string;
+  number: number;
+  kindLabel: string;
+  prompt: string;
+  score: number;
+  badge: { tone: 'strong' | 'partial' | 'edge'; text: string };
+  options: ReviewOption[];
+  takeaway: string;
+}
+export const studioCheckReview = (core: StudioCore, args: { questionIds: string[]; answers: QuizAnswer[]; locale: string }) =>
+  core.value<QuestionReview[]>('studioCheckReview', args);
+
+export interface GraduationSummary {
+  beforePct: number | null;
+  afterPct: number | null;
+  beforeText: string | null;
+  afterText: string | null;
+  deltaText: string | null;
+}
+export const studioGraduationSummary = (core: StudioCore, nodeId: string) =>
+  core.value<GraduationSummary>('studioGraduationSummary', { nodeId });
+
+// --- growth map ----------------------------------------------------------------------
+
+export type ContrastBridge = 'unexplored' | 'uncalibrated' | 'high_leverage_gap' | 'strength_above_feel' | 'steady_alignment';
+export type FogCell = 'muted' | 'unexplored' | 'mastered' | 'active_gap';
+
+export interface FeelJudgmentBar {
+  feelPct: number | null;
+  judgmentPct: number | null;
+  comparePct: number | null;
+  span: { fromPct: number; toPct: number; tone: 'feel' | 'judgment' | 'neutral' } | null;
+  compareSpan: { fromPct: number; toPct: number } | null;
+  caption: string | null;
+}
+
+export interface MountedProgram {
+  programSlug: string;
+  title: string;
+  subtitle: string;
+  deliverableName: string;
+  tier: 'foundation' | 'advanced' | string;
+  durationDays: number;
+  isCrossNode: boolean;
+  foundationAlreadySolid: boolean;
+  unlockedByPrerequisite: boolean;
+  enrolled: boolean;
+}
+
+export interface ShippedArtifact {
+  id: string;
+  campId?: string;
+  nodeId?: string;
+  title?: string;
+  initialDraft?: string;
+  content?: string;
+  coachLetter?: string;
+  [key: string]: unknown;
+}
+
+export interface MapNode {
+  id: string;
+  pillarId: string;
+  title: string;
+  summary: string;
+  isMuted: boolean;
+  feelScore: number | null;
+  judgmentScore: number | null;
+  baselineJudgmentScore: number | null;
+  compareJudgmentScore: number | null;
+  confidenceTier: 'unexplored' | 'provisional' | 'established';
+  fogCell: FogCell;
+  contrastBridge: ContrastBridge;
+  quizCount: number;
+  realityWinsCount: number;
+  campWantedVoted: boolean;
+  actionEvidenceCount: number;
+  topWatershedTrapLabel: string | null;
+  topBeliefReframe: { promptHint: string; reframe: string } | null;
+  mountedPrograms: MountedProgram[];
+  shippedArtifacts: ShippedArtifact[];
+  communityWantCount: number;
+  scrutabilitySummary: string;
+  priorityScore: number;
+  bar: FeelJudgmentBar;
+  sourceChapterId?: string;
+}
+
+export interface PillarCopy {
+  shortSummary: string;
+  overview: string;
+  impactHeading: string;
+  happinessAndSuccessImpact: { title: string; detail: string }[];
+  exploreCtaLabel: string;
+}
+
+export interface MapPillar {
+  id: string;
+  code: string;
+  title: string;
+  shortTitle: string;
+  summary: string;
+  exploredCount: number;
+  totalCount: number;
+  feelScore: number | null;
+  judgmentScore: number | null;
+  baselineJudgmentScore: number | null;
+  compareJudgmentScore: number | null;
+  contrastBridge: ContrastBridge;
+  bar: FeelJudgmentBar;
+  copy: PillarCopy;
+}
+
+export interface NextStepLead {
+  nodeId: string;
+  nodeTitle: string;
+  pillarId: string;
+  reason: string;
+  primaryCtaKind: 'calibrate_60s' | 'open_bootcamp' | 'daily_micro_practice';
+  primaryProgramSlug: string | null;
+  primaryProgramTitle: string | null;
+  needsCalibrationFirst: boolean;
+}
+
+export interface CampSummary {
+  id: string;
+  title: string;
+  subtitle?: string;
+  finalDeliverable?: string;
+  durationDays?: number;
+  tier?: string;
+  targetAxisID?: string;
+  primaryNodeId?: string;
+  coverImage?: string;
+}
+
+export interface RankedCamp {
+  program: CampSummary;
+  score: number;
+  primaryNodeId: string;
+  primaryNodeTitle: string;
+  moneySavingShieldTriggered: boolean;
+  reasonTag: string;
+}
+
+export interface RoseCell {
+  nodeId: string;
+  title: string;
+  startDeg: number;
+  endDeg: number;
+  innerRadius: number;
+  outerRadius: number;
+  tone: 'judged' | 'felt_low' | 'felt' | 'touched' | 'untouched';
+}
+
+export interface RoseSector {
+  pillarId: string;
+  startDeg: number;
+  endDeg: number;
+  midDeg: number;
+  feelInsetDeg: number;
+  judgmentInsetDeg: number;
+  label: string;
+  labelRadius: number;
+  feelRadius: number | null;
+  judgmentRadius: number | null;
+  linkTone: 'feel' | 'judgment' | null;
+  compareRadius: number | null;
+  baselineRadius: number | null;
+  cells: RoseCell[];
+}
+
+export interface RoseLayout {
+  sectors: RoseSector[];
+  innerRadius: number;
+  outerRadius: number;
+  guides: number[];
+  centre: { value: string; caption: string };
+}
+
+export interface StyleLean {
+  id: string;
+  title: string;
+  leftPole: string;
+  rightPole: string;
+  description: string;
+  position: number | null;
+}
+
+export interface BeliefInsight {
+  nodeId: string;
+  nodeTitle: string;
+  promptHint: string;
+  reframe: string;
+  isTechnicalMisconception: boolean;
+}
+
+export interface TrackSnapshotSummary {
+  id: string;
+  label?: string;
+  kind?: string;
+  campId?: string;
+  createdAt?: string;
+}
+
+export interface GrowthMapModel {
+  trackId: string;
+  pillars: MapPillar[];
+  nodes: MapNode[];
+  nextStepLead: NextStepLead | null;
+  styles: StyleLean[];
+  topBeliefInsights: BeliefInsight[];
+  snapshots: TrackSnapshotSummary[];
+  illuminatedNodeCount: number;
+  calibratedNodeCount: number;
+  totalActiveNodeCount: number;
+  matchedCamp: CampSummary | null;
+  rankedCamps: RankedCamp[];
+  styleCardUnlocked: boolean;
+  concernsCardUnlocked: boolean;
+  strengthNodes: { nodeId: string; title: string; kind: 'strength_above_feel' | 'mastered' }[];
+  statusLine: string;
+  overviewCard: { title: string; body: string; hint: string };
+  rose: RoseLayout;
+}
+
+/** The full model of a bundle given as data (tests and tools; the screens use the studio's). */
+export const buildGrowthMap = (core: StudioCore, args: object) => core.call<GrowthMapModel>('buildGrowthMap', args);
+
+// The studio sends the model after every answer without the texts that depend
+// on the content and the locale only; those come once per locale and are
+// joined back here, so screens always see the whole `GrowthMapModel`.
+
+type LeanProgram = Pick<MountedProgram, 'programSlug' | 'foundationAlreadySolid' | 'unlockedByPrerequisite' | 'enrolled'>;
+type LeanNode = Omit<MapNode, 'title' | 'summary' | 'topBeliefReframe' | 'mountedPrograms'> & {
+  topBeliefTag: string | null;
+  mountedPrograms: LeanProgram[];
+};
+type LeanPillar = Omit<MapPillar, 'code' | 'title' | 'shortTitle' | 'summary' | 'copy'>;
+type LeanRoseSector = Omit<RoseSector, 'label' | 'cells'> & { cells: Omit<RoseCell, 'title'>[] };
+
+export interface LeanGrowthMap
+  extends Omit<GrowthMapModel, 'nodes' | 'pillars' | 'styles' | 'matchedCamp' | 'rankedCamps' | 'rose'> {
+  nodes: LeanNode[];
+  pillars: LeanPillar[];
+  styles: { id: string; position: number | null }[];
+  matchedCamp: { id: string } | null;
+  rankedCamps: (Omit<RankedCamp, 'program'> & { program: { id: string } })[];
+  rose: Omit<RoseLayout, 'sectors'> & { sectors: LeanRoseSector[] };
+}
+
+type ProgramTexts = Omit<MountedProgram, 'programSlug' | 'foundationAlreadySolid' | 'unlockedByPrerequisite' | 'enrolled'>;
+
+export interface GrowthMapContent {
+  nodes: Record<
+    string,
+    { title: string; summary: string; beliefs: Record<string, { promptHint: string; reframe: string }>; programs: Record<string, ProgramTexts> }
+  >;
+  pillars: Record<string, { code: string; title: string; shortTitle: string; summary: string; label: string; copy: PillarCopy }>;
+  camps: Record<string, CampSummary>;
+  styles: Record<string, { title: string; leftPole: string; rightPole: string; description: string }>;
+}
+
+export const studioGrowthMapLean = (
+  core: StudioCore,
+  args: ViewArgs & { compareSnapshotId?: string | null; extraEnrolledCampIds?: string[] },
+) => core.call<LeanGrowthMap>('studioGrowthMap', args);
+
+export const studioGrowthMapContent = (core: StudioCore, locale: string) =>
+  core.call<GrowthMapContent>('studioGrowthMapContent', { locale });
+
+const EMPTY_COPY: PillarCopy = { shortSummary: '', overview: '', impactHeading: '', happinessAndSuccessImpact: [], exploreCtaLabel: '' };
+
+/** The whole model from its lean form and the content; ids without content keep their id as title. */
+export function joinGrowthMap(lean: LeanGrowthMap, content: GrowthMapContent): GrowthMapModel {
+  const camp = (id: string): CampSummary => content.camps[id] ?? { id, title: id };
+  const nodes = lean.nodes.map(({ topBeliefTag, mountedPrograms, ...node }): MapNode => {
+    const text = content.nodes[node.id];
+    return {
+      ...node,
+      title: text?.title ?? node.id,
+      summary: text?.summary ?? '',
+      topBeliefReframe: (topBeliefTag && text?.beliefs[topBeliefTag]) || null,
+      mountedPrograms: mountedPrograms.map((p) => ({
+        title: p.programSlug,
+        subtitle: '',
+        deliverableName: '',
+        tier: 'foundation',
+        durationDays: 0,
+        isCrossNode: false,
+        ...text?.programs[p.programSlug],
+        ...p,
+      })),
+    };
+  });
+  const pillars = lean.pillars.map((p): MapPillar => {
+    const text = content.pillars[p.id];
+    return {
+      ...p,
+      code: text?.code ?? p.id,
+      title: text?.title ?? p.id,
+      shortTitle: text?.shortTitle ?? p.id,
+      summary: text?.summary ?? '',
+      copy: text?.copy ?? EMPTY_COPY,
+    };
+  });
+  return {
+    ...lean,
+    nodes,
+    pillars,
+    styles: lean.styles.map((s) => ({ title: s.id, leftPole: '', rightPole: '', description: '', ...content.styles[s.id], ...s })),
+    matchedCamp: lean.matchedCamp ? camp(lean.matchedCamp.id) : null,
+    rankedCamps: lean.rankedCamps.map((r) => ({ ...r, program: camp(r.program.id) })),
+    rose: {
+      ...lean.rose,
+      sectors: lean.rose.sectors.map((s) => ({
+        ...s,
+        label: content.pillars[s.pillarId]?.label ?? s.pillarId,
+        cells: s.cells.map((c) => ({ ...c, title: content.nodes[c.nodeId]?.title ?? c.nodeId })),
+      })),
+    },
+  };
+}
