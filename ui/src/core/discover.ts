@@ -510,6 +510,15 @@ export const studioGrowthMapLean = (
 export const studioGrowthMapContent = (core: StudioCore, locale: string) =>
   core.call<GrowthMapContent>('studioGrowthMapContent', { locale });
 
+const unknownProgram = (slug: string): ProgramTexts => ({
+  title: slug,
+  subtitle: '',
+  deliverableName: '',
+  tier: 'foundation',
+  durationDays: 0,
+  isCrossNode: false,
+});
+
 const EMPTY_COPY: PillarCopy = { shortSummary: '', overview: '', impactHeading: '', happinessAndSuccessImpact: [], exploreCtaLabel: '' };
 
 /** The whole model from its lean form and the content; ids without content keep their id as title. */
@@ -523,13 +532,7 @@ export function joinGrowthMap(lean: LeanGrowthMap, content: GrowthMapContent): G
       summary: text?.summary ?? '',
       topBeliefReframe: (topBeliefTag && text?.beliefs[topBeliefTag]) || null,
       mountedPrograms: mountedPrograms.map((p) => ({
-        title: p.programSlug,
-        subtitle: '',
-        deliverableName: '',
-        tier: 'foundation',
-        durationDays: 0,
-        isCrossNode: false,
-        ...text?.programs[p.programSlug],
+        ...(text?.programs[p.programSlug] ?? unknownProgram(p.programSlug)),
         ...p,
       })),
     };
@@ -549,7 +552,7 @@ export function joinGrowthMap(lean: LeanGrowthMap, content: GrowthMapContent): G
     ...lean,
     nodes,
     pillars,
-    styles: lean.styles.map((s) => ({ title: s.id, leftPole: '', rightPole: '', description: '', ...content.styles[s.id], ...s })),
+    styles: lean.styles.map((s) => ({ ...(content.styles[s.id] ?? { title: s.id, leftPole: '', rightPole: '', description: '' }), ...s })),
     matchedCamp: lean.matchedCamp ? camp(lean.matchedCamp.id) : null,
     rankedCamps: lean.rankedCamps.map((r) => ({ ...r, program: camp(r.program.id) })),
     rose: {
