@@ -80,7 +80,7 @@ Json check_review(const TrackBundle& bundle, const Json& question_ids, const Jso
     const std::string& kind = (*q)["questionKind"].get_ref<const std::string&>();
     const bool multi = kind == "multi_choice";
     const std::vector<std::string> chosen = selected_of(answers, qid.get_ref<const std::string&>());
-    const auto scored = learner::score_answer(kind, learner::scoring_spec_from_json((*q)["scoringSpec"]), chosen);
+    const auto scored = learner::score_answer(parse_question_kind(kind), learner::scoring_spec_from_json((*q)["scoringSpec"]), chosen);
     const Json* text = localized_text((*q)["i18n"], locale, bundle.default_locale());
 
     Json options = Json::array();

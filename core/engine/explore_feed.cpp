@@ -21,7 +21,7 @@ const std::string& text_ref(const Json& record, const char* key) {
 
 bool is_pool_card(const Json& card, const std::unordered_set<std::string_view>& blocked) {
   const std::string& tier = text_ref(card, "poolTier");
-  return learner::is_explore_modality(text_ref(card, "modality")) && tier != "retired" && tier != "L0_audit" &&
+  return is_explore(parse_modality(text_ref(card, "modality"))) && tier != "retired" && tier != "L0_audit" &&
          blocked.count(text_ref(card, "id")) == 0;
 }
 

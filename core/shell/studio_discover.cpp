@@ -96,7 +96,7 @@ long long deck_size(const TrackBundle& bundle) {
   long long n = 0;
   for (const auto& card : bundle.explore_cards()) {
     const std::string& tier = card["poolTier"].get_ref<const std::string&>();
-    if (learner::is_explore_modality(card["modality"].get_ref<const std::string&>()) && tier != "retired" &&
+    if (is_explore(parse_modality(card["modality"].get_ref<const std::string&>())) && tier != "retired" &&
         tier != "L0_audit") {
       ++n;
     }
