@@ -1,8 +1,10 @@
-// The discover workspace's rules, answered by the core: the explore feed and
-// its act, node checks, and the growth map model. The `studio*` functions read
-// the studio's active track (cached per vault version in the core: pass the
-// `now` captured when the version last moved); the others are pure.
+// The discover workspace's records and the calls the screens make: the
+// explore feed and its act, node checks, and the growth map model. The
+// `studio*` functions read the studio's active track (cached per vault
+// version in the core: pass the `now` captured when the version last moved);
+// the argument and value types of every function are in ./functions/discover.ts.
 import type { QuizAnswer, QuizScene } from './learner';
+import type { Result } from '../result';
 import type { StudioCore } from './studioCore';
 
 // --- explore feed -----------------------------------------------------------
@@ -54,8 +56,6 @@ export interface ViewArgs {
   now: number;
 }
 
-export const studioExploreFeed = (core: StudioCore, args: ViewArgs & { actor: string }) =>
-  core.call<ExploreFeed>('studioExploreFeed', args);
 
 /** One answer of the current act, kept in memory for the act insight. */
 export interface AnswerRecord {
@@ -78,21 +78,28 @@ export interface AnswerCard {
   duelOptions?: { optionA: { cue: string }; optionB: { cue: string } };
 }
 
-export const exploreAnswerRecord = (
-  core: StudioCore,
-  args: { card: AnswerCard; directionLabel: string; rawU: number; activeDwellMs: number; locale: string },
-) => core.value<AnswerRecord>('exploreAnswerRecord', args);
 
-export const actInsightDue = (core: StudioCore, actTargetCount: number, records: AnswerRecord[], alreadyRequested: boolean) =>
-  core.value<boolean>('actInsightDue', { actTargetCount, records, alreadyRequested });
 
 export interface ActInsight {
   insight: string;
   source: string;
   aiContentLabel: string;
 }
-/** The act insight as read from a backend answer; null when it holds none. */
-export const readActInsight = (core: StudioCore, data: unknown) => core.value<ActInsight | null>('readActInsight', { data });
+
+export interface ActCompleteCardArgs {
+  actKind: ActKind;
+  actNumber: number;
+  actKey: string;
+  trackId: string;
+  locale: string;
+  illuminatedCount: number;
+  litNodeTitles: string[];
+  records: AnswerRecord[];
+  insight: (ActInsight & { actKey: string }) | null;
+  rolesConfirmed: boolean;
+  requiresRoleCapsule: boolean;
+  rolePickerSkipped: boolean;
+}
 
 export interface ActCompleteCard {
   badge: string;
@@ -103,23 +110,6 @@ export interface ActCompleteCard {
   rolePrompt: string;
 }
 
-export const actCompleteCard = (
-  core: StudioCore,
-  args: {
-    actKind: ActKind;
-    actNumber: number;
-    actKey: string;
-    trackId: string;
-    locale: string;
-    illuminatedCount: number;
-    litNodeTitles: string[];
-    records: AnswerRecord[];
-    insight: (ActInsight & { actKey: string }) | null;
-    rolesConfirmed: boolean;
-    requiresRoleCapsule: boolean;
-    rolePickerSkipped: boolean;
-  },
-) => core.value<ActCompleteCard>('actCompleteCard', args);
 
 // --- dwell, reveal and slider ---------------------------------------------------
 
@@ -134,11 +124,7 @@ export interface DwellTracker {
 }
 export type DwellEvent = 'start' | 'tick' | 'interaction' | 'blur' | 'hidden' | 'focus' | 'visible';
 
-export const dwellStep = (core: StudioCore, tracker: DwellTracker | null, event: DwellEvent, now: number) =>
-  core.value<DwellTracker>('dwellStep', tracker ? { tracker, event, now } : { event, now });
 
-export const dwellRead = (core: StudioCore, tracker: DwellTracker, now: number) =>
-  core.value<{ activeDwellMs: number; afkCount: number; postAfkMs: number | null }>('dwellRead', { tracker, now });
 
 export interface RevealPlan {
   totalMs: number;
@@ -149,11 +135,7 @@ export interface RevealPlan {
   promptChars: number;
   tickMs: number;
 }
-export const cardRevealPlan = (core: StudioCore, scenario: string, prompt: string) =>
-  core.value<RevealPlan>('cardRevealPlan', { scenario, prompt });
 
-export const sliderPosition = (core: StudioCore, x: number, left: number, width: number) =>
-  core.value<{ position: number; stopIndex: number }>('sliderPosition', { x, left, width });
 
 // --- checks ------------------------------------------------------------------------
 
@@ -163,11 +145,7 @@ export interface CheckStart {
   scene: QuizScene;
   questionIds: string[];
 }
-export const studioCheckStart = (core: StudioCore, args: ViewArgs & { nodeId: string; scene?: QuizScene }) =>
-  core.value<CheckStart>('studioCheckStart', args);
 
-export const studioCalibrationTarget = (core: StudioCore, args: ViewArgs & { id: string }) =>
-  core.value<{ nodeId: string; axisId: string; scene: QuizScene } | null>('studioCalibrationTarget', args);
 
 export interface CheckOverviewPillar {
   id: string;
@@ -186,10 +164,6 @@ export interface CheckOverview {
   pillars: CheckOverviewPillar[];
   completedPillarIds: string[];
 }
-export const studioCheckOverview = (
-  core: StudioCore,
-  args: ViewArgs & { calibratingNodeId?: string | null; calibratingAxisId?: string | null },
-) => core.value<CheckOverview>('studioCheckOverview', args);
 
 export type CheckStage = 'overview' | 'active' | 'reanchor' | 'result';
 export interface CheckSessionQuestion {
@@ -219,16 +193,12 @@ export type CheckAction =
   | { type: 'failed' }
   | { type: 'overview' };
 
-export const checkSessionStep = (core: StudioCore, session: CheckSession | null, action: CheckAction) =>
-  core.value<CheckSession>('checkSessionStep', session ? { session, action } : { action });
 
 export const sessionAnswers = (session: CheckSession): QuizAnswer[] =>
   session.questions
     .filter((q) => session.answers[q.id]?.length)
     .map((q) => ({ questionId: q.id, selectedOptionIds: session.answers[q.id] }));
 
-export const reanchorStops = (core: StudioCore, locale: string) =>
-  core.value<{ value: number; caption: string }[]>('reanchorStops', { locale });
 
 export interface ReviewOption {
   id: string;
@@ -248,8 +218,6 @@ export interface QuestionReview {
   options: ReviewOption[];
   takeaway: string;
 }
-export const studioCheckReview = (core: StudioCore, args: { questionIds: string[]; answers: QuizAnswer[]; locale: string }) =>
-  core.value<QuestionReview[]>('studioCheckReview', args);
 
 export interface GraduationSummary {
   beforePct: number | null;
@@ -258,8 +226,6 @@ export interface GraduationSummary {
   afterText: string | null;
   deltaText: string | null;
 }
-export const studioGraduationSummary = (core: StudioCore, nodeId: string) =>
-  core.value<GraduationSummary>('studioGraduationSummary', { nodeId });
 
 // --- growth map ----------------------------------------------------------------------
 
@@ -465,8 +431,6 @@ export interface GrowthMapModel {
   rose: RoseLayout;
 }
 
-/** The full model of a bundle given as data (tests and tools; the screens use the studio's). */
-export const buildGrowthMap = (core: StudioCore, args: object) => core.call<GrowthMapModel>('buildGrowthMap', args);
 
 // The studio sends the model after every answer without the texts that depend
 // on the content and the locale only; those come once per locale and are
@@ -502,13 +466,7 @@ export interface GrowthMapContent {
   styles: Record<string, { title: string; leftPole: string; rightPole: string; description: string }>;
 }
 
-export const studioGrowthMapLean = (
-  core: StudioCore,
-  args: ViewArgs & { compareSnapshotId?: string | null; extraEnrolledCampIds?: string[] },
-) => core.call<LeanGrowthMap>('studioGrowthMap', args);
 
-export const studioGrowthMapContent = (core: StudioCore, locale: string) =>
-  core.call<GrowthMapContent>('studioGrowthMapContent', { locale });
 
 const unknownProgram = (slug: string): ProgramTexts => ({
   title: slug,
@@ -565,3 +523,50 @@ export function joinGrowthMap(lean: LeanGrowthMap, content: GrowthMapContent): G
     },
   };
 }
+
+// --- calls --------------------------------------------------------------------------
+
+export type MapArgs = ViewArgs & { compareSnapshotId?: string | null; extraEnrolledCampIds?: string[] };
+
+export const studioExploreFeed = (core: StudioCore, args: ViewArgs & { actor: string }) => core.call('studioExploreFeed', args);
+export const studioGrowthMapLean = (core: StudioCore, args: MapArgs) => core.call('studioGrowthMap', args);
+export const studioGrowthMapContent = (core: StudioCore, locale: string) => core.call('studioGrowthMapContent', { locale });
+
+/** The studio's map, joined with its content (read once per locale by the caller's cache). */
+export function studioGrowthMap(core: StudioCore, args: MapArgs, content: GrowthMapContent): Result<GrowthMapModel> {
+  const lean = studioGrowthMapLean(core, args);
+  return lean.ok ? { ok: true, value: joinGrowthMap(lean.value, content) } : lean;
+}
+
+export const studioCheckStart = (core: StudioCore, args: ViewArgs & { nodeId: string; scene?: QuizScene }) =>
+  core.call('studioCheckStart', args);
+export const studioCalibrationTarget = (core: StudioCore, args: ViewArgs & { id: string }) =>
+  core.call('studioCalibrationTarget', args);
+export const studioCheckOverview = (
+  core: StudioCore,
+  args: ViewArgs & { calibratingNodeId?: string | null; calibratingAxisId?: string | null },
+) => core.call('studioCheckOverview', args);
+export const studioCheckReview = (core: StudioCore, args: { questionIds: string[]; answers: QuizAnswer[]; locale: string }) =>
+  core.call('studioCheckReview', args);
+export const studioGraduationSummary = (core: StudioCore, nodeId: string) => core.call('studioGraduationSummary', { nodeId });
+
+export const checkSessionStep = (core: StudioCore, session: CheckSession | null, action: CheckAction) =>
+  core.call('checkSessionStep', session ? { session, action } : { action });
+export const reanchorStops = (core: StudioCore, locale: string) => core.call('reanchorStops', { locale });
+
+export const dwellStep = (core: StudioCore, tracker: DwellTracker | null, event: DwellEvent, now: number) =>
+  core.call('dwellStep', tracker ? { tracker, event, now } : { event, now });
+export const dwellRead = (core: StudioCore, tracker: DwellTracker, now: number) => core.call('dwellRead', { tracker, now });
+export const cardRevealPlan = (core: StudioCore, scenario: string, prompt: string) =>
+  core.call('cardRevealPlan', { scenario, prompt });
+export const sliderPosition = (core: StudioCore, x: number, left: number, width: number) =>
+  core.call('sliderPosition', { x, left, width });
+
+export const exploreAnswerRecord = (
+  core: StudioCore,
+  args: { card: AnswerCard; directionLabel: string; rawU: number; activeDwellMs: number; locale: string },
+) => core.call('exploreAnswerRecord', args);
+export const actInsightDue = (core: StudioCore, actTargetCount: number, records: AnswerRecord[], alreadyRequested: boolean) =>
+  core.call('actInsightDue', { actTargetCount, records, alreadyRequested });
+export const readActInsight = (core: StudioCore, data: unknown) => core.call('readActInsight', { data });
+export const actCompleteCard = (core: StudioCore, args: ActCompleteCardArgs) => core.call('actCompleteCard', args);

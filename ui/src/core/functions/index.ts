@@ -8,6 +8,7 @@ import { catalogueFunctions } from './catalogue';
 import { clientFunctions } from './client';
 import { coachFunctions } from './coach';
 import { copyFunctions } from './copy';
+import { checkFunctions, discoverStudioFunctions, exploreFunctions, growthMapFunctions } from './discover';
 import { growthFunctions } from './growth';
 import { learnerFunctions } from './learner';
 import { studioFunctions } from './studio';
@@ -30,6 +31,10 @@ export const coreFunctionModules = {
   sync: syncFunctions,
   studioGrowth: studioGrowthFunctions,
   studioSync: studioSyncFunctions,
+  explore: exploreFunctions,
+  check: checkFunctions,
+  growthMap: growthMapFunctions,
+  discoverStudio: discoverStudioFunctions,
 };
 
 type UnionToIntersection<U> = (U extends unknown ? (x: U) => void : never) extends (x: infer I) => void ? I : never;
