@@ -15,6 +15,7 @@ void register_account_routes(RouteTable& routes, Services& services);
 void register_learning_routes(RouteTable& routes, Services& services);
 void register_coach_routes(RouteTable& routes, Services& services);
 void register_camp_routes(RouteTable& routes, Services& services);
+void register_workspace_routes(RouteTable& routes, Services& services);
 
 inline void register_all_routes(RouteTable& routes, Services& services) {
   register_system_routes(routes, services);
@@ -23,6 +24,7 @@ inline void register_all_routes(RouteTable& routes, Services& services) {
   register_learning_routes(routes, services);
   register_coach_routes(routes, services);
   register_camp_routes(routes, services);
+  register_workspace_routes(routes, services);
 }
 
 }  // namespace studio::devserver
