@@ -24,7 +24,7 @@
 //   setCoachThreadId        {campId, threadId}              (null forgets it)
 //   markCoachConsentsWithdrawn {campId}
 //   Selectors: campSyllabus {campId, runtime?}; campWorkbenchDay {campId, dayIndex,
-//   runtime?, mainland, hasAccess, locale}; campFormState {dayId, fields};
+//   runtime?, mainland, hasAccess, locale}; campFormState {dayId, fields, full?};
 //   campDaySunburst {campId, runtime?, preview?, locale}; dailyCampRows {runtimes,
 //   dateKey, timezoneOffset}; postCampReviews {todayKey, chosenId?}; campWall {runtimes,
 //   leadProgramSlug?}; enrolledCamps {runtimes}; worksArchive {works, query?};
@@ -430,6 +430,8 @@ void register_selectors(FunctionTable& table) {
     return workbench_day_view(*camp, object_or_empty(args, "runtime"), s.vault().doc(), integer_or(args, "dayIndex", 1),
                               ctx);
   });
+  // The form's state for the screen; `full` adds the texts and form data the
+  // flows send (the screen leaves them out: they are as long as the draft).
   add_selector(table, "campFormState", [](const Studio& s, const Json& args) -> Json {
     const std::string day = string_or(args, "dayId");
     const std::string draft = draft_of(s, day);
@@ -437,15 +439,20 @@ void register_selectors(FunctionTable& table) {
     const FormInput in{arg(args, "fields"), draft, form};
     const Json* primary = primary_field(in.fields);
     const auto branch = active_branch_field(in);
-    return Json{{"primaryField", primary != nullptr ? Json(string_or(*primary, "name")) : Json(nullptr)},
-                {"draft", draft},
-                {"formDraft", form},
-                {"hasAnyText", form_has_any_text(in)},
-                {"isComplete", form_is_complete(in)},
-                {"composedText", compose_form_text(in)},
-                {"activeBranchField", branch ? Json(*branch) : Json(nullptr)},
-                {"draftFormData", draft_form_data(in)},
-                {"validation", validate_form_submission(in)}};
+    Json validation = validate_form_submission(in);
+    Json out = Json{{"primaryField", primary != nullptr ? Json(string_or(*primary, "name")) : Json(nullptr)},
+                    {"formDraft", form},
+                    {"hasAnyText", form_has_any_text(in)},
+                    {"isComplete", form_is_complete(in)},
+                    {"activeBranchField", branch ? Json(*branch) : Json(nullptr)},
+                    {"validationError", bool_or(validation, "ok", false) ? Json(nullptr) : validation["error"]}};
+    if (bool_or(args, "full", false)) {
+      out["draft"] = draft;
+      out["composedText"] = compose_form_text(in);
+      out["draftFormData"] = draft_form_data(in);
+      out["validation"] = std::move(validation);
+    }
+    return out;
   });
   add_selector(table, "campDaySunburst", [](const Studio& s, const Json& args) -> Json {
     const Json* camp = studio_camp(s, args);

@@ -314,14 +314,17 @@ export interface FormValidation {
 
 export interface CampFormState {
   primaryField: string | null;
-  draft: string;
   formDraft: FormDraft;
   hasAnyText: boolean;
   isComplete: boolean;
-  composedText: string;
   activeBranchField: string | null;
-  draftFormData: Record<string, FormValue>;
-  validation: FormValidation;
+  /** The message submitting would answer now; null when it would go through. */
+  validationError: string | null;
+  // With `full`: the texts and form data the flows send.
+  draft?: string;
+  composedText?: string;
+  draftFormData?: Record<string, FormValue>;
+  validation?: FormValidation;
 }
 
 export interface SunburstRay {
@@ -510,12 +513,12 @@ export function campCore<K extends CoreFunctionName>(core: StudioCore, name: K, 
 }
 
 /** A core call whose failure is a programming error (wrong arguments): the fallback is used and logged. */
-export function campCoreOr<K extends CoreFunctionName>(
+export function campCoreOr<K extends CoreFunctionName, F = CoreValue<K>>(
   core: StudioCore,
   name: K,
   args: CoreArgs<K>,
-  fallback: CoreValue<K>,
-): CoreValue<K> {
+  fallback: F,
+): CoreValue<K> | F {
   const answer = campCore(core, name, args);
   if (answer.ok) return answer.value;
   console.error(`[camps] ${name}: ${answer.error}`);
@@ -527,12 +530,12 @@ export type CampOpAnswer<Fields extends object = object> =
   | ({ ok: true; version: number } & Fields)
   | { ok: false; error: string; version?: number };
 
-type OpName = {
-  [K in CoreFunctionName]: CoreValue<K> extends CampOpAnswer<infer _F> ? K : never;
+export type CampOpName = {
+  [K in CoreFunctionName]: CoreValue<K> extends CampOpAnswer ? K : never;
 }[CoreFunctionName];
 
 /** Runs a camp operation on the vault; a dispatcher failure becomes an operation failure. */
-export function campOp<K extends OpName>(core: StudioCore, name: K, args: CoreArgs<K>): CoreValue<K> | { ok: false; error: string } {
+export function campOp<K extends CampOpName>(core: StudioCore, name: K, args: CoreArgs<K>): CoreValue<K> | { ok: false; error: string } {
   const answer = campCore(core, name, args);
   return answer.ok ? answer.value : { ok: false, error: answer.error };
 }

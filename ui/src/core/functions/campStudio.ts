@@ -77,7 +77,7 @@ export const campStudioFunctions = {
     Tagged & { campId: string; dayIndex: number; runtime?: Runtime; mainland: boolean; hasAccess: boolean },
     WorkbenchDay | null
   >(),
-  campFormState: fn<Tagged & { dayId: string; fields: FormField[] }, CampFormState>(),
+  campFormState: fn<Tagged & { dayId: string; fields: FormField[]; full?: boolean }, CampFormState>(),
   campDaySunburst: fn<Tagged & { campId: string; runtime?: Runtime; preview?: boolean }, SunburstData | null>(),
   dailyCampRows: fn<Tagged & { runtimes: Record<string, Runtime>; dateKey: string; timezoneOffset: number }, DailyCampRow[]>(),
   postCampReviews: fn<
