@@ -7,11 +7,26 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
+// `--automation` lets WebKit's WebDriver server drive the window. Only test
+// builds (CMake option STUDIO_TEST_AUTOMATION) know the switch.
+bool automation_requested(int argc, char** argv) {
+#ifdef STUDIO_TEST_AUTOMATION
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") return true;
+  }
+#else
+  (void)argc;
+  (void)argv;
+#endif
+  return false;
+}
+
 // This build's identity and folders, handed to the platform layer.
-studio::host::DesktopIdentity desktop_identity() {
+studio::host::DesktopIdentity desktop_identity(bool automation) {
   using namespace studio::host;
   const std::string_view id = identity::kBundleIdentifier;
   const char* devtools = std::getenv("STUDIO_DEVTOOLS");
@@ -21,7 +36,8 @@ studio::host::DesktopIdentity desktop_identity() {
                          application_data_directory(id) / "webview",
                          application_cache_directory(id),
                          application_runtime_directory(id),
-                         devtools != nullptr && *devtools == '1'};
+                         devtools != nullptr && *devtools == '1',
+                         automation};
 }
 
 }  // namespace
@@ -31,7 +47,8 @@ int main(int argc, char** argv) {
   if (const std::string note = studio::host::use_development_backend_from_environment(); !note.empty()) {
     std::cerr << note << std::endl;
   }
-  auto desktop = studio::host::make_desktop(argc, argv, desktop_identity());
+  const bool automation = automation_requested(argc, argv);
+  auto desktop = studio::host::make_desktop(argc, argv, desktop_identity(automation));
   if (!desktop) {
     std::cerr << "Failed to setup app: no display available" << std::endl;
     return 1;

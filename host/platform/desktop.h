@@ -94,6 +94,8 @@ struct DesktopIdentity {
   std::filesystem::path web_cache_dir;  // web view caches
   std::filesystem::path runtime_dir;    // files that live as long as the session (the status icon)
   bool developer_extras = false;        // the web inspector
+  // Test builds only: the window waits for a WebDriver session to drive it.
+  bool automation = false;
 };
 
 class Desktop {

@@ -5,6 +5,9 @@
 #include "platform/linux/gtk_menus.h"
 #include "platform/linux/gtk_status_item.h"
 #include "platform/linux/gtk_web_window.h"
+#ifdef STUDIO_TEST_AUTOMATION
+#include "platform/linux/gtk_automation.h"
+#endif
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -31,6 +34,17 @@ class GtkDesktop : public Desktop {
     auto window = std::make_unique<GtkWebWindow>(config, std::move(callbacks), identity_);
     if (auto created = window->create(); !created) return created.error();
     main_window_ = window.get();
+#ifdef STUDIO_TEST_AUTOMATION
+    if (identity_.automation) {
+      // The view comes when the driver's session asks for it; the session's
+      // end counts as a termination request.
+      automation_ = std::make_unique<GtkAutomation>(*window, identity_, [this] {
+        if (termination_) termination_();
+      });
+      return std::unique_ptr<WebWindow>(std::move(window));
+    }
+#endif
+    window->attach_view(window->create_web_view(false));
     return std::unique_ptr<WebWindow>(std::move(window));
   }
 
@@ -86,6 +100,9 @@ class GtkDesktop : public Desktop {
   std::unique_ptr<MenuContext> menu_context_;
   std::unique_ptr<MenuContext> tray_context_;
   std::unique_ptr<GtkStatusItem> status_item_;
+#ifdef STUDIO_TEST_AUTOMATION
+  std::unique_ptr<GtkAutomation> automation_;
+#endif
 };
 
 }  // namespace

@@ -192,16 +192,28 @@ Result<void> GtkWebWindow::create() {
                            G_CALLBACK(&GtkWebWindow::on_script_message), this);
   webkit_user_content_manager_register_script_message_handler(content_.get(), "studio");
 
-  view_ = create_web_view(false);
+  delete_handler_.connect(window_, "delete-event", G_CALLBACK(&GtkWebWindow::on_delete), this);
+  return {};
+}
+
+void GtkWebWindow::attach_view(WebKitWebView* view) {
+  detach_view();
+  view_ = view;
   policy_handler_.connect(view_, "decide-policy", G_CALLBACK(&GtkWebWindow::on_decide_policy), this);
   create_handler_.connect(view_, "create", G_CALLBACK(&GtkWebWindow::on_create), this);
   gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
-
-  delete_handler_.connect(window_, "delete-event", G_CALLBACK(&GtkWebWindow::on_delete), this);
   webkit_web_view_load_uri(view_, config_.start_url.c_str());
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
-  return {};
+}
+
+void GtkWebWindow::detach_view() {
+  if (view_ == nullptr) return;
+  policy_handler_.disconnect();
+  create_handler_.disconnect();
+  gtk_widget_destroy(GTK_WIDGET(view_));
+  view_ = nullptr;
+  gtk_widget_hide(window_);
 }
 
 WebKitWebView* GtkWebWindow::create_web_view(bool controlled_by_automation) const {
@@ -234,11 +246,14 @@ std::pair<int, int> GtkWebWindow::inner_size() const {
 }
 
 void GtkWebWindow::evaluate_script(const std::string& script) {
+  if (view_ == nullptr) return;
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
 }
 
-bool GtkWebWindow::own_page() const { return has_scheme(webkit_web_view_get_uri(view_), config_.scheme); }
+bool GtkWebWindow::own_page() const {
+  return view_ != nullptr && has_scheme(webkit_web_view_get_uri(view_), config_.scheme);
+}
 
 void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self_ptr) {
   auto* self = static_cast<GtkWebWindow*>(self_ptr);

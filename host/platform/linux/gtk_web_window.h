@@ -1,6 +1,8 @@
 // The main window: a GTK window holding a WebKit web view that shows the
 // embedded UI from its own URL scheme, with the bridge script injected at
-// document start and one message handler for the page's calls.
+// document start and one message handler for the page's calls. The window and
+// its web context come first; the view is attached to them, at once for a
+// person, or when a WebDriver session asks for it (see gtk_automation.h).
 #pragma once
 
 #include "platform/desktop.h"
@@ -18,7 +20,14 @@ class GtkWebWindow : public WebWindow {
   GtkWebWindow(const GtkWebWindow&) = delete;
   GtkWebWindow& operator=(const GtkWebWindow&) = delete;
 
+  // The window (not yet shown), the web context and the user-content manager.
   Result<void> create();
+  // Puts `view` (from create_web_view) into the window, loads the start page
+  // and shows the window.
+  void attach_view(WebKitWebView* view);
+  // Removes the view (closed by its owner); the window hides until another
+  // view is attached.
+  void detach_view();
 
   void show() override;
   void hide() override;
@@ -29,9 +38,9 @@ class GtkWebWindow : public WebWindow {
   std::pair<int, int> inner_size() const override;
   void evaluate_script(const std::string& script) override;
 
-  // A further web view on the same context and user-content manager, so the
-  // bridge and the asset scheme work in it too (for automation sessions).
-  // Floating reference, as GTK widgets come.
+  // A web view on the window's context and user-content manager, so the
+  // bridge and the asset scheme work in it. Floating reference, as GTK
+  // widgets come.
   WebKitWebView* create_web_view(bool controlled_by_automation) const;
 
   GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
@@ -55,7 +64,7 @@ class GtkWebWindow : public WebWindow {
   GObjectPtr<WebKitUserContentManager> content_;
   GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list; destroyed with this
   GtkWidget* box_ = nullptr;     // children of the window
-  WebKitWebView* view_ = nullptr;
+  WebKitWebView* view_ = nullptr;  // null until attached
   SignalConnection message_handler_, policy_handler_, create_handler_, delete_handler_;
 };
 
