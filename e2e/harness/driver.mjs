@@ -13,7 +13,7 @@ import { start } from './processes.mjs';
 export const APPLICATION_NAME = '语帆';
 const SESSION_START_TIMEOUT_MS = 90_000;
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
     server.once('error', reject);
@@ -26,18 +26,18 @@ function freePort() {
 
 async function driverAnswers(port) {
   try {
-    const res = await fetch(`http://127.0.0.1:${port}/status`);
+    const res = await fetch(`http://127.0.0.1:${port}/status`, { signal: AbortSignal.timeout(2000) });
     return res.ok;
   } catch {
     return false;
   }
 }
 
-// Starts WebKitWebDriver on a free port; a port taken between choosing and
-// binding makes the driver exit, and another one is tried.
-async function startDriverProcess(env, logFile) {
+// Starts WebKitWebDriver on a free port; a port in use (taken between
+// choosing and binding) makes the driver exit, and another one is tried.
+export async function startDriverProcess(env, logFile, choosePort = freePort) {
   for (let attempt = 1; attempt <= 5; attempt += 1) {
-    const port = await freePort();
+    const port = await choosePort();
     const proc = start('WebKitWebDriver', 'WebKitWebDriver', [`--port=${port}`], { env, logFile });
     const deadline = Date.now() + 30_000;
     while (proc.alive && Date.now() < deadline) {
@@ -60,12 +60,12 @@ function withTimeout(promise, ms, what) {
 // Starts a driver and, through it, the studio; answers { driver, session }.
 export async function startStudioSession({ studioBinary, env, workDir }) {
   const logFile = path.join(workDir, 'studio.log');
-  const driverProcess = await startDriverProcess(env, logFile);
+  const { proc: driverProcess, port } = await startDriverProcess(env, logFile);
   const capabilities = {
     browserName: APPLICATION_NAME,
     'webkitgtk:browserOptions': { binary: studioBinary, args: ['--automation'] },
   };
-  const executor = new Executor(new HttpClient(`http://127.0.0.1:${driverProcess.port}`));
+  const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
   try {
     // The driver waits forever for a studio that never allows automation.
     const session = WebDriver.createSession(executor, capabilities);

@@ -65,15 +65,16 @@ export class Studio {
     return file;
   }
 
-  // Waits until the page has no running animations or transitions and two
-  // frames have been painted, so a screenshot shows a screen at rest.
+  // Waits until the page has loaded, its fonts are in, no animation or
+  // transition runs and two frames have been painted, so a screenshot shows
+  // a screen at rest.
   async settle() {
     await this.waitUntil('the screen comes to rest', () =>
       this.session.executeAsyncScript(`
         const done = arguments[arguments.length - 1];
         const busy = document.getAnimations().some((a) => a.playState === 'running' && a.effect?.getTiming().iterations !== Infinity);
-        if (busy) return done(false);
-        requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
+        if (busy || document.readyState !== 'complete') return done(false);
+        document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
       `),
     );
   }
