@@ -97,5 +97,6 @@ export const link = (name) => byRole('link', name);
 export const heading = (name) => byRole('heading', name);
 export const textbox = (name) => byRole('textbox', name);
 export const dialog = (name) => byRole('dialog', name);
+export const tab = (name) => byRole('tab', name);
 export const text = (value) => new Locator({ kind: 'text', ...named(value) }, `text "${value}"`);
 export const css = (selector) => new Locator({ kind: 'css', selector }, `element ${selector}`);

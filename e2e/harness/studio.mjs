@@ -111,6 +111,14 @@ export class Studio {
     await this.waitUntil(`${locator} to disappear`, async () => !(await locator.findIn(this.session)), timeoutMs);
   }
 
+  // The text of the element `locator` names, spaces folded and direction
+  // marks (which date and time fields put around their parts) left out.
+  async textOf(locator) {
+    const element = await this.find(locator);
+    const content = await this.session.executeScript('return arguments[0].textContent', element);
+    return content.replace(/[\u200e\u200f\u2066-\u2069]/g, '').replace(/\s+/g, ' ').trim();
+  }
+
   async click(locator) {
     const element = await this.find(locator);
     await element.click();
