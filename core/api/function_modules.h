@@ -22,6 +22,8 @@ void register_explore_functions(FunctionTable& table);
 void register_check_functions(FunctionTable& table);
 void register_growth_map_functions(FunctionTable& table);
 void register_discover_studio_functions(FunctionTable& table);
+void register_store_functions(FunctionTable& table);
+void register_community_functions(FunctionTable& table);
 
 inline void register_all_core_functions(FunctionTable& table) {
   register_client_functions(table);
@@ -41,6 +43,8 @@ inline void register_all_core_functions(FunctionTable& table) {
   register_check_functions(table);
   register_growth_map_functions(table);
   register_discover_studio_functions(table);
+  register_store_functions(table);
+  register_community_functions(table);
 }
 
 }  // namespace studio

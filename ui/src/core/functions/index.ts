@@ -7,12 +7,14 @@ import { campStudioFunctions } from './campStudio';
 import { catalogueFunctions } from './catalogue';
 import { clientFunctions } from './client';
 import { coachFunctions } from './coach';
+import { communityFunctions } from './community';
 import { copyFunctions } from './copy';
 import { checkFunctions, discoverStudioFunctions, exploreFunctions, growthMapFunctions } from './discover';
 import { growthFunctions } from './growth';
 import { learnerFunctions } from './learner';
 import { studioFunctions } from './studio';
 import { studioGrowthFunctions } from './studioGrowth';
+import { storeFunctions } from './store';
 import { studioSyncFunctions } from './studioSync';
 import { syncFunctions } from './sync';
 import { trackFunctions } from './track';
@@ -35,6 +37,8 @@ export const coreFunctionModules = {
   check: checkFunctions,
   growthMap: growthMapFunctions,
   discoverStudio: discoverStudioFunctions,
+  store: storeFunctions,
+  community: communityFunctions,
 };
 
 type UnionToIntersection<U> = (U extends unknown ? (x: U) => void : never) extends (x: infer I) => void ? I : never;
