@@ -8,6 +8,7 @@
 #include "engine/iso_time.h"
 #include "engine/source_import.h"
 #include "engine/track_view.h"
+#include "shell/studio_discover.h"
 
 #include <cmath>
 
@@ -86,10 +87,17 @@ Json backend_primary(const Json& plan) {
 
 }  // namespace
 
-std::vector<growth::AxisSummary> axes(const Studio& s, std::string_view locale) {
+std::vector<growth::AxisSummary> axes(const Studio& s, std::string_view locale, std::optional<double> now) {
   const LearnerVault& v = s.vault();
-  return growth::axis_summaries(
-      {s.bundle(v.activeTrackId()), std::string(locale), nullptr, &v.value("swipes"), &v.value("quizScores")});
+  Json map_pillars;
+  if (now) {
+    const std::string& map = select_growth_map(s, Json{{"locale", locale}, {"now", *now}});
+    Json parsed = Json::parse(map, nullptr, false);
+    if (const Json* pillars = member(parsed, "pillars"); pillars != nullptr && pillars->is_array()) map_pillars = *pillars;
+  }
+  return growth::axis_summaries({s.bundle(v.activeTrackId()), std::string(locale),
+                                 map_pillars.is_array() ? &map_pillars : nullptr, &v.value("swipes"),
+                                 &v.value("quizScores")});
 }
 
 Json daily_plan(const Studio& s, const Json& args) {
@@ -120,7 +128,7 @@ Json daily_plan(const Studio& s, const Json& args) {
 
 Json day(const Studio& s, const Json& args) {
   return s.select(cache_key("growthDay", args), [&] {
-    const auto list = axes(s, locale_of(s, args));
+    const auto list = axes(s, locale_of(s, args), optional_number(args, "now"));
     return growth::growth_day(day_input(s, args, list));
   });
 }

@@ -9,18 +9,21 @@
 #include "engine/growth_axis.h"
 #include "shell/studio.h"
 
+#include <optional>
 #include <vector>
 
 namespace studio::studio_growth {
 
-// The active track's axis summaries in a locale (cached per version).
-std::vector<growth::AxisSummary> axes(const Studio& s, std::string_view locale);
+// The active track's axis summaries in a locale. With a time, each pillar's
+// feel, judgment and contrast come from the growth map at that time (else
+// from the explore log and the legacy quiz scores alone).
+std::vector<growth::AxisSummary> axes(const Studio& s, std::string_view locale, std::optional<double> now = std::nullopt);
 
 // --- selectors ---------------------------------------------------------------
 // {now, locale?} → the daily practice plan (the backend's primary slot once received).
 Json daily_plan(const Studio& s, const Json& args);
 // {dateKey, todayKey, timezoneOffset?, backendEdition?, planPending?, enrolledCamps?,
-//  campsDoneToday?, locale?} → the day view
+//  campsDoneToday?, locale?, now?} → the day view (`now` reads the growth map for the focus)
 Json day(const Studio& s, const Json& args);
 // {dateKey, todayKey, timezoneOffset?, backendEdition?, …as day} → the week strip
 Json week(const Studio& s, const Json& args);

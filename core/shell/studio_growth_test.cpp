@@ -150,6 +150,28 @@ TEST_F(StudioGrowth, ABackendPlanTakesOverTodayAndAStoredRecordReplacesItsPredec
   EXPECT_EQ(studio_.vault().value("growthRecords")["2026-06-15:r"]["choiceIndex"], 1);
 }
 
+TEST_F(StudioGrowth, TheDayFocusFollowsTheGrowthMapsJudgmentOfEachPillar) {
+  // Without checks every pillar is uncalibrated: the first one leads.
+  const Json before = studio_growth::day(studio_, day_args("2026-06-15"));
+  const std::vector<const Json*> pillars = studio_.bundle("communication")->sorted_pillars();
+  ASSERT_GT(pillars.size(), 1u);
+  EXPECT_EQ(before["priorityAxis"]["id"], (*pillars.front())["id"]);
+
+  // Checks judged the last pillar weak: it becomes the day's focus.
+  const Json& weak = (*pillars.back())["id"];
+  Json nodes = Json::array();
+  for (const auto& node : studio_.bundle("communication")->nodes()) {
+    if (node["pillarId"] != weak) continue;
+    nodes.push_back({{"id", node["id"]}, {"judgmentScore", 0.2}, {"evidenceSummary", {{"quizCount", 3}}}});
+  }
+  ASSERT_TRUE(studio_sync::apply_map(studio_, Json{{"map", {{"nodes", nodes}}}, {"now", kT0}}).ok());
+  Json args = day_args("2026-06-15");
+  args["now"] = kT0;
+  const Json after = studio_growth::day(studio_, args);
+  EXPECT_EQ(after["priorityAxis"]["id"], weak);
+  EXPECT_EQ(after["focusAxis"]["id"], weak);
+}
+
 TEST_F(StudioGrowth, TheDailyPlanIsCachedPerMinuteAndTheBackendPrimarySlotWins) {
   const Json local = studio_growth::daily_plan(studio_, Json{{"now", kT0}});
   EXPECT_EQ(local["source"], "local");

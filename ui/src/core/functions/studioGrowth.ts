@@ -28,6 +28,8 @@ export interface GrowthDayArgs {
   enrolledCamps?: number;
   campsDoneToday?: number;
   locale?: string;
+  /** With a time, the day's focus reads the growth map at that time. */
+  now?: number;
 }
 
 export const studioGrowthFunctions = {
