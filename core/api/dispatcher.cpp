@@ -13,6 +13,19 @@ const Json& CoreValue::json() const {
   return json_;
 }
 
+std::optional<std::string> CoreValue::take_string_member(std::string_view key) {
+  if (text_) {
+    json();  // parsed once; the text no longer describes the value after the move
+    text_.reset();
+  }
+  if (!json_.is_object()) return std::nullopt;
+  auto it = json_.find(key);
+  if (it == json_.end() || !it->is_string()) return std::nullopt;
+  std::string out = std::move(it->get_ref<std::string&>());
+  *it = nullptr;
+  return out;
+}
+
 void FunctionTable::add(std::string name, CoreFunction fn) {
   entries_.emplace_back(std::move(name), std::move(fn));
   std::sort(entries_.begin(), entries_.end(),
@@ -52,7 +65,7 @@ Json call_json(std::string_view name, const Json& args) {
   return Json{{"ok", true}, {"value", out->json()}};
 }
 
-std::string call(std::string_view name, std::string_view args_json) {
+std::string call(std::string_view name, std::string_view args_json, const TextBeside& beside) {
   Json args = Json::object();
   if (!args_json.empty()) {
     if (json_nesting_exceeds(args_json)) {
@@ -65,12 +78,17 @@ std::string call(std::string_view name, std::string_view args_json) {
   if (!args.is_object() && !args.is_null()) {
     return Json{{"ok", false}, {"error", "Arguments must be a JSON object."}}.dump();
   }
+  if (beside.in) {
+    if (args.is_null()) args = Json::object();
+    args[std::string(beside.key)] = std::string(*beside.in);
+  }
   // Replacement keeps invalid UTF-8 from aborting the serialiser.
   auto dump = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
   const CoreFunction* fn = core_functions().find(name);
   if (fn == nullptr) return dump(call_json(name, args));
   CoreResult out = (*fn)(args.is_null() ? Json::object() : args);
   if (!out) return dump(Json{{"ok", false}, {"error", out.error().message}});
+  if (beside.out) *beside.out = out->take_string_member(beside.key);
   // Written around the value rather than through an envelope object: large
   // answers (a whole track view) are not copied just to be serialised.
   std::string dumped;

@@ -32,6 +32,8 @@ class CoreValue {
   const Json& json() const;
   // The serialised value when made from text, else null.
   const std::string* text() const { return text_ ? &*text_ : nullptr; }
+  // Moves a string member of an object value out, leaving null in its place.
+  std::optional<std::string> take_string_member(std::string_view key);
 
  private:
   mutable Json json_;
@@ -56,8 +58,19 @@ class FunctionTable {
 // The process-wide table with every core function registered.
 const FunctionTable& core_functions();
 
+// A large text that crosses beside the JSON instead of inside it, so that it
+// is neither escaped nor parsed back (the vault document between its file and
+// the core): `in` becomes the string argument `key`; with `out`, the answer's
+// string member `key` is moved there (nothing when it has none) and left null
+// in the answer.
+struct TextBeside {
+  std::string_view key;
+  std::optional<std::string_view> in;
+  std::optional<std::string>* out = nullptr;
+};
+
 // Runs one function; never throws and never aborts on bad arguments.
-std::string call(std::string_view name, std::string_view args_json);
+std::string call(std::string_view name, std::string_view args_json, const TextBeside& beside = {});
 
 // The same, returning the envelope as JSON (for native callers and tests).
 Json call_json(std::string_view name, const Json& args);

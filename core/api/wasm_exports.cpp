@@ -3,17 +3,47 @@
 // itself (ui/src/core/wasmModule.ts).
 #include "api/dispatcher.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+namespace {
+
+char* heap_copy(const std::string& text) {
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  if (out != nullptr) std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+}  // namespace
 
 extern "C" {
 
 // Returns a heap copy of the JSON envelope; release it with studio_free.
 __attribute__((used)) char* studio_call(const char* name, const char* args_json) {
-  std::string answer = studio::call(name ? name : "", args_json ? args_json : "");
-  char* out = static_cast<char*>(std::malloc(answer.size() + 1));
-  if (out != nullptr) std::memcpy(out, answer.c_str(), answer.size() + 1);
-  return out;
+  return heap_copy(studio::call(name ? name : "", args_json ? args_json : ""));
+}
+
+// studio_call with the argument `key` set to `length` bytes of `text`, which
+// need no terminator and are not escaped into the arguments.
+__attribute__((used)) char* studio_call_text_in(const char* name, const char* args_json, const char* key,
+                                                const char* text, std::size_t length) {
+  studio::TextBeside beside{key ? key : "", std::string_view(text ? text : "", text ? length : 0)};
+  return heap_copy(studio::call(name ? name : "", args_json ? args_json : "", beside));
+}
+
+// studio_call whose answer's string member `key` comes out as raw bytes: a
+// heap copy at *text_out (length at *length_out; null when the answer had no
+// such text), released with studio_free like the envelope.
+__attribute__((used)) char* studio_call_text_out(const char* name, const char* args_json, const char* key,
+                                                 char** text_out, std::size_t* length_out) {
+  std::optional<std::string> text;
+  studio::TextBeside beside{key ? key : "", std::nullopt, &text};
+  char* answer = heap_copy(studio::call(name ? name : "", args_json ? args_json : "", beside));
+  *text_out = text ? heap_copy(*text) : nullptr;
+  *length_out = text ? text->size() : 0;
+  return answer;
 }
 
 __attribute__((used)) void studio_free(char* text) { std::free(text); }

@@ -127,3 +127,16 @@ const serialize = time({ run() { bytes = core.call('studioSerializeVault', '{}')
 const loadArgs = JSON.stringify({ accountKey: 'guest', storedText: big });
 const load = time({ run() { core.call('studioLoadVault', loadArgs); } }, 5);
 console.log(`ledger 100000: full replay ${fmt(replay)}, serialise ${fmt(serialize)} (${(bytes / 1048576).toFixed(1)} MiB), load ${fmt(load)} (medians)`);
+
+// The save and load paths the studio takes: the document as bytes beside the
+// JSON (no escaping into an envelope, no parse of one): the main thread's
+// share of one save is this call; the write itself runs in the host.
+for (const count of [10000, 100000]) {
+  openVault(texts[count], count);
+  let size = 0;
+  const save = time({ run() { size = core.callTextOut('studioSerializeVault', '{}', 'text').text.length; } }, 7);
+  const stored = new TextEncoder().encode(texts[count]);
+  const args = JSON.stringify({ accountKey: 'guest' });
+  const loadBytes = time({ run() { core.callTextIn('studioLoadVault', args, 'storedText', stored); } }, 5);
+  console.log(`ledger ${String(count).padStart(6)}: save path ${fmt(save)} (${(size / 1048576).toFixed(1)} MiB), load path ${fmt(loadBytes)} (medians)`);
+}

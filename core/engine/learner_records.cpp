@@ -1,5 +1,6 @@
 #include "engine/learner_records.h"
 
+#include "api/json_writer.h"
 #include "engine/iso_time.h"
 
 #include <algorithm>
@@ -491,6 +492,13 @@ Json to_json(const TrackState& t, TrackJsonOptions options) {
   return out;
 }
 
+std::size_t serialized_size_hint(const TrackState& t) {
+  std::size_t bytes = 4096;
+  for (const auto& e : t.ledger.events()) bytes += e.text.size() + 1;
+  for (const auto& id : t.ledger.dedup_ids()) bytes += id.size() + 3;
+  return bytes;
+}
+
 void dump_track_state(const TrackState& t, std::string& out) {
   Json head = Json::object();
   track_fields_before_ledger(t, head);
@@ -505,7 +513,12 @@ void dump_track_state(const TrackState& t, std::string& out) {
     out += e.text;
   }
   out += "],\"dedupOperationIds\":";
-  out += text_list_json(t.ledger.dedup_ids()).dump(-1, ' ', false, Json::error_handler_t::replace);
+  // Written directly: a long ledger has as many ids as events.
+  JsonWriter ids(t.ledger.dedup_ids().size() * 24);
+  ids.begin_array();
+  for (const auto& id : t.ledger.dedup_ids()) ids.string(id);
+  ids.end_array();
+  out += ids.take();
   Json tail = Json::object();
   tail["maxEventAtMs"] = js_number(t.maxEventAtMs);
   append_extra(tail, t.extra);

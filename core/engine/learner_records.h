@@ -231,6 +231,8 @@ TrackState track_from_json(const Json& j, std::string_view track_id);
 // Appends the track state as compact JSON to `out` without building a copy of
 // the ledger (used to serialise large vaults).
 void dump_track_state(const TrackState& track, std::string& out);
+// About how many bytes dump_track_state writes (its ledger and ids), to reserve.
+std::size_t serialized_size_hint(const TrackState& track);
 
 Json to_json(const PersonKernel& kernel);
 PersonKernel kernel_from_json(const Json& j, std::string_view default_track);

@@ -260,7 +260,13 @@ TrackState& LearnerVault::track(std::string_view track_id) {
 
 std::string LearnerVault::serialize(bool empty_queue) const {
   constexpr auto kReplace = Json::error_handler_t::replace;
-  std::string out = "{";
+  std::string out;
+  // Reserved up front: the ledgers are most of a long-used vault, and growing
+  // the text by doubling would copy them several times.
+  std::size_t hint = 1 << 16;
+  for (const auto& [id, track] : tracks_) hint += serialized_size_hint(track);
+  out.reserve(hint);
+  out += '{';
   bool first = true;
   for (auto it = doc_.begin(); it != doc_.end(); ++it) {
     if (!first) out += ',';

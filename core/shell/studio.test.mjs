@@ -92,3 +92,39 @@ test('wasm studio: a first run in a multi-locale edition starts in the system la
   call('studioResetVault');
   assert.equal(call('studioVaultValue', { key: 'preferredLanguage' }), 'de');
 });
+
+test('wasm studio: the vault text crosses beside the JSON as the same bytes', () => {
+  call('studioOpen', { editionKey: 'wexo-cn', bundles: [bundle] });
+  call('studioLoadVault', { accountKey: 'guest', storedText: null });
+  answerCard('op-1', 'b1', T0);
+  call('updatePersonKernel', { patch: { activeRoles: ['manager'], rolesConfirmed: true } });
+  call('studioVaultValue', { key: 'dailyReminderTime' });
+  const { text } = call('studioSerializeVault');
+
+  // Out: the same text as bytes, null in the answer's value.
+  const out = core.callTextOut('studioSerializeVault', '{}', 'text');
+  const envelope = JSON.parse(out.answer);
+  assert.deepEqual([envelope.ok, envelope.value.loaded, envelope.value.text], [true, true, null]);
+  assert.equal(new TextDecoder().decode(out.text), text);
+
+  // In: a document with quotes, line breaks and characters beyond ASCII, as a
+  // string and as bytes, loads as it would inside the arguments.
+  const stored = JSON.parse(text);
+  stored.dailyNote = 'a "quoted"\nline, 结营 😀';
+  const storedText = JSON.stringify(stored);
+  for (const given of [storedText, new TextEncoder().encode(storedText)]) {
+    call('studioSwitchAccount', { accountKey: 'user_9' });
+    const loaded = JSON.parse(core.callTextIn('studioLoadVault', JSON.stringify({ accountKey: 'user_9' }), 'storedText', given));
+    assert.deepEqual([loaded.ok, loaded.value.discarded, loaded.value.unreadable], [true, false, false]);
+    assert.equal(call('studioVaultValue', { key: 'dailyNote' }), stored.dailyNote);
+    assert.equal(new TextDecoder().decode(core.callTextOut('studioSerializeVault', '{}', 'text').text), call('studioSerializeVault').text);
+  }
+
+  // While a load is pending there is no text to take.
+  call('studioSwitchAccount', { accountKey: 'user_10' });
+  assert.equal(core.callTextOut('studioSerializeVault', '{}', 'text').text, null);
+  // A failing call answers its error and no text.
+  const failed = core.callTextOut('studioLoadVault', '{}', 'text');
+  assert.equal(JSON.parse(failed.answer).ok, false);
+  assert.equal(failed.text, null);
+});

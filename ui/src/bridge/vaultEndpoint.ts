@@ -39,11 +39,11 @@ export async function saveVaultText(
   endpoint: string,
   editionId: string,
   accountId: string,
-  text: string,
+  text: string | Uint8Array,
   keepPreviousAside = false,
 ): Promise<Result<void>> {
   const url = address(endpoint, editionId, accountId, keepPreviousAside ? { keepPreviousAside: '1' } : {});
-  const answer = await request(url, { method: 'PUT', body: text, headers: { 'Content-Type': 'application/json' } });
+  const answer = await request(url, { method: 'PUT', body: text as BodyInit, headers: { 'Content-Type': 'application/json' } });
   return answer.ok ? done : answer;
 }
 

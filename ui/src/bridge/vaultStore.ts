@@ -16,9 +16,18 @@ async function hostLoad(editionId: string, accountId: string): Promise<Result<st
   return mapResult(stored, (value) => (typeof value === 'string' ? value : null));
 }
 
-async function hostSave(editionId: string, accountId: string, payload: string, keepPreviousAside = false): Promise<Result<unknown>> {
+/** The document as text, for the stores that take text (a command's argument, local storage). */
+const asText = (document: string | Uint8Array) => (typeof document === 'string' ? document : new TextDecoder().decode(document));
+
+async function hostSave(
+  editionId: string,
+  accountId: string,
+  document: string | Uint8Array,
+  keepPreviousAside = false,
+): Promise<Result<unknown>> {
   const endpoint = vaultEndpoint();
-  if (endpoint) return saveVaultText(endpoint, editionId, accountId, payload, keepPreviousAside);
+  if (endpoint) return saveVaultText(endpoint, editionId, accountId, document, keepPreviousAside);
+  const payload = asText(document);
   return invokeHost(
     'save_learner_vault',
     keepPreviousAside ? { editionId, accountId, payload, keepPreviousAside } : { editionId, accountId, payload },
@@ -45,10 +54,11 @@ export async function loadLearnerVault(editionId: string, accountId: string): Pr
   return legacy;
 }
 
-export async function saveLearnerVault(editionId: string, accountId: string, document: string): Promise<void> {
+/** Writes the document, given as text or as its UTF-8 bytes (the core's save path). */
+export async function saveLearnerVault(editionId: string, accountId: string, document: string | Uint8Array): Promise<void> {
   const key = vaultStorageKey(editionId, accountId);
   if (!isInsideHost()) {
-    writeStorage('local', key, document);
+    writeStorage('local', key, asText(document));
     return;
   }
   removeStorage('local', key);

@@ -378,14 +378,30 @@ export const studioStatus = (core: StudioCore) => core.call('studioStatus');
  * nothing changes. `unreadable` tells that stored text gave the defaults: keep
  * it aside (`keepUnreadableVaultAside`) before the next save replaces it.
  */
-export const studioLoadVault = (core: StudioCore, accountKey: string, storedText: string | null, editionId?: string) =>
-  core.call('studioLoadVault', editionId ? { accountKey, storedText, editionId } : { accountKey, storedText });
+export const studioLoadVault = (
+  core: StudioCore,
+  accountKey: string,
+  storedText: string | Uint8Array | null,
+  editionId?: string,
+) => {
+  const args = editionId ? { accountKey, editionId } : { accountKey };
+  // The stored document crosses beside the arguments, not escaped into them.
+  return storedText === null
+    ? core.call('studioLoadVault', { ...args, storedText })
+    : core.callWithText('studioLoadVault', args, 'storedText', storedText);
+};
 /** Starts switching accounts: saving stops until the new key's document is loaded. */
 export const studioSwitchAccount = (core: StudioCore, accountKey: string) =>
   core.call('studioSwitchAccount', { accountKey });
 export const studioResetVault = (core: StudioCore) => core.call('studioResetVault');
 /** The document as compact JSON for the vault file; `text` is null while a load is pending. */
 export const studioSerializeVault = (core: StudioCore) => core.call('studioSerializeVault');
+/**
+ * The same with the document as UTF-8 bytes for the vault file, copied out
+ * of the core as they are (no JSON escaping on the way): the save path.
+ */
+export const studioSerializeVaultBytes = (core: StudioCore) =>
+  mapResult(core.callForText('studioSerializeVault', 'text'), ({ value, text }) => ({ ...value, text }));
 export const studioTrackState = (core: StudioCore, trackId?: string) =>
   core.call('studioTrackState', trackId ? { trackId } : {});
 export const studioVaultValue = <K extends keyof LearnerVault>(core: StudioCore, key: K) =>

@@ -22,7 +22,49 @@ export class StudioCore {
       return { ok: false, error: `studio core failed in ${name}: ${String(error)}` };
     }
   }
+
+  /**
+   * `call` with one large string argument passed beside the JSON: it is not
+   * escaped into the arguments and parsed back (the vault document on load).
+   */
+  callWithText<K extends CoreFunctionName, T extends TextKey<K>>(
+    name: K,
+    args: Omit<CoreArgs<K>, T>,
+    key: T,
+    text: string | Uint8Array,
+  ): Result<CoreValue<K>> {
+    try {
+      return JSON.parse(this.instance.callTextIn(name, JSON.stringify(args), key, text)) as Result<CoreValue<K>>;
+    } catch (error) {
+      return { ok: false, error: `studio core failed in ${name}: ${String(error)}` };
+    }
+  }
+
+  /**
+   * `call` whose answer's string member `key` comes back as UTF-8 bytes beside
+   * the value (where it reads null): a large text (the vault document on
+   * save) is neither escaped into the answer nor parsed out of it.
+   */
+  callForText<K extends CoreFunctionName>(
+    name: K,
+    key: string,
+    ...[args]: ArgsParam<K>
+  ): Result<{ value: CoreValue<K>; text: Uint8Array | null }> {
+    try {
+      const { answer, text } = this.instance.callTextOut(name, JSON.stringify(args ?? {}), key);
+      const parsed = JSON.parse(answer) as Result<CoreValue<K>>;
+      return parsed.ok ? { ok: true, value: { value: parsed.value, text } } : parsed;
+    } catch (error) {
+      return { ok: false, error: `studio core failed in ${name}: ${String(error)}` };
+    }
+  }
 }
+
+/** The string-valued argument keys of a core function. */
+type TextKey<K extends CoreFunctionName> = {
+  [P in keyof CoreArgs<K>]-?: NonNullable<CoreArgs<K>[P]> extends string ? P : never;
+}[keyof CoreArgs<K>] &
+  string;
 
 export async function createStudioCore(bytes: BufferSource): Promise<StudioCore> {
   return new StudioCore(await instantiateStudioCore(bytes));

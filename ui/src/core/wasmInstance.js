@@ -54,7 +54,7 @@ function importsFor(getMemory) {
 
 /**
  * @param {BufferSource} bytes the studio_core.wasm file
- * @returns {Promise<{ call: (name: string, argsJson: string) => string }>}
+ * @returns {Promise<import('./wasmInstance').StudioCoreInstance>}
  */
 export async function instantiateStudioCore(bytes) {
   let memory;
@@ -101,19 +101,64 @@ function wire(instance, setMemory) {
     return decoder.decode(heap.subarray(ptr, end));
   }
 
-  function call(name, argsJson) {
-    const namePtr = writeText(name);
-    const argsPtr = writeText(argsJson);
+  function writeBytes(bytes) {
+    const ptr = exports.malloc(Math.max(bytes.length, 1));
+    new Uint8Array(exports.memory.buffer, ptr, bytes.length).set(bytes);
+    return ptr;
+  }
+
+  function takeText(resultPtr) {
+    const text = readText(resultPtr);
+    exports.studio_free(resultPtr);
+    return text;
+  }
+
+  // Runs `enter` with the name, arguments and key written into the module's
+  // memory, and frees them afterwards.
+  function withTexts(texts, enter) {
+    const ptrs = texts.map(writeText);
     try {
-      const resultPtr = exports.studio_call(namePtr, argsPtr);
-      const text = readText(resultPtr);
-      exports.studio_free(resultPtr);
-      return text;
+      return enter(...ptrs);
     } finally {
-      exports.free(namePtr);
-      exports.free(argsPtr);
+      for (const ptr of ptrs) exports.free(ptr);
     }
   }
 
-  return { call };
+  function call(name, argsJson) {
+    return withTexts([name, argsJson], (namePtr, argsPtr) => takeText(exports.studio_call(namePtr, argsPtr)));
+  }
+
+  /** `call` with the argument `key` set to `text` (a string or UTF-8 bytes), not escaped into the JSON. */
+  function callTextIn(name, argsJson, key, text) {
+    const bytes = typeof text === 'string' ? encoder.encode(text) : text;
+    return withTexts([name, argsJson, key], (namePtr, argsPtr, keyPtr) => {
+      const textPtr = writeBytes(bytes);
+      try {
+        return takeText(exports.studio_call_text_in(namePtr, argsPtr, keyPtr, textPtr, bytes.length));
+      } finally {
+        exports.free(textPtr);
+      }
+    });
+  }
+
+  /** `call` whose answer's string member `key` comes back as UTF-8 bytes (null when it had none). */
+  function callTextOut(name, argsJson, key) {
+    return withTexts([name, argsJson, key], (namePtr, argsPtr, keyPtr) => {
+      const slots = exports.malloc(8); // the text's address and length (32-bit each)
+      try {
+        const answer = takeText(exports.studio_call_text_out(namePtr, argsPtr, keyPtr, slots, slots + 4));
+        const view = new DataView(exports.memory.buffer);
+        const textPtr = view.getUint32(slots, true);
+        const length = view.getUint32(slots + 4, true);
+        if (textPtr === 0) return { answer, text: null };
+        const text = new Uint8Array(exports.memory.buffer, textPtr, length).slice();
+        exports.studio_free(textPtr);
+        return { answer, text };
+      } finally {
+        exports.free(slots);
+      }
+    });
+  }
+
+  return { call, callTextIn, callTextOut };
 }
