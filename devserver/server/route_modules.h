@@ -16,6 +16,8 @@ void register_learning_routes(RouteTable& routes, Services& services);
 void register_coach_routes(RouteTable& routes, Services& services);
 void register_camp_routes(RouteTable& routes, Services& services);
 void register_workspace_routes(RouteTable& routes, Services& services);
+void register_commerce_routes(RouteTable& routes, Services& services);
+void register_cashier_routes(RouteTable& routes, Services& services);
 
 inline void register_all_routes(RouteTable& routes, Services& services) {
   register_system_routes(routes, services);
@@ -25,6 +27,8 @@ inline void register_all_routes(RouteTable& routes, Services& services) {
   register_coach_routes(routes, services);
   register_camp_routes(routes, services);
   register_workspace_routes(routes, services);
+  register_commerce_routes(routes, services);
+  register_cashier_routes(routes, services);
 }
 
 }  // namespace studio::devserver

@@ -2,6 +2,7 @@
 
 #include "areas/accounts/passwords.h"
 #include "areas/camps/camp_seed.h"
+#include "areas/commerce/activation_codes.h"
 #include "server/auth.h"
 #include "server/reply.h"
 
@@ -33,6 +34,28 @@ void write_private(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::rename(tmp, p);
 }
 
+// A camp study card and a membership card for trying the redemption flow.
+// Only their hashes are in the database, so the codes themselves are kept
+// beside the demo password (owner-only) to be printed again at each start.
+std::string seed_demo_codes(Services& services) {
+  const std::filesystem::path file = services.config.data_dir / "demo-codes.json";
+  auto stored = parse_json(read_file(file));
+  auto sql = services.storage.session();
+  std::string camp = stored ? string_or(*stored, "camp") : "";
+  std::string membership = stored ? string_or(*stored, "membership") : "";
+  const auto known = [&](const std::string& code) {
+    return !code.empty() && sql->query_one("SELECT id FROM activation_codes WHERE code_hash = ?",
+                                           {token_hash(commerce::canonical_code(code))});
+  };
+  if (!known(camp) || !known(membership)) {
+    const long long now = services.clock.now_ms();
+    camp = commerce::create_codes(*sql, {"camp", "concise-expression-7d", std::nullopt, 1}, now)[0];
+    membership = commerce::create_codes(*sql, {"membership", "", std::nullopt, 1}, now)[0];
+    write_private(file, dump_json(Json{{"camp", camp}, {"membership", membership}}) + "\n");
+  }
+  return "  activation code " + camp + " (camp)  " + membership + " (365 membership)\n";
+}
+
 }  // namespace
 
 std::string seed_demo_data(Services& services) {
@@ -55,7 +78,8 @@ std::string seed_demo_data(Services& services) {
     });
     write_private(file, dump_json(Json{{"email", kDemoEmail}, {"password", password}}) + "\n");
   }
-  return std::string("  demo account    ") + kDemoEmail + " / " + password + "\n" + seed_camp_cohorts(services);
+  return std::string("  demo account    ") + kDemoEmail + " / " + password + "\n" + seed_demo_codes(services) +
+         seed_camp_cohorts(services);
 }
 
 }  // namespace studio::devserver
