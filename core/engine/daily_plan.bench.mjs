@@ -79,13 +79,15 @@ function freshVersion() {
   core.call('recordExploreCardV3', JSON.stringify({ operationId: `bench-${serial++}`, now: clock, cardId: card.id, nodeId: card.nodeId, axisId: '', modality: 'binary_swipe', rawInputU: 1, activeDwellMs: 1800 }));
 }
 
+// As the workspace asks: with the minute, so the day's focus reads the growth map.
 const dayArgs = () => {
   const today = new Date(clock).toISOString().slice(0, 10);
-  return JSON.stringify({ dateKey: today, todayKey: today, timezoneOffset: -480, backendEdition: false });
+  return JSON.stringify({ dateKey: today, todayKey: today, timezoneOffset: -480, backendEdition: false, now: clock });
 };
 const plan = { setup() { freshVersion(); return JSON.stringify({ now: clock }); }, call(a) { core.call('studioDailyPlan', a); } };
 const day = { setup() { freshVersion(); return dayArgs(); }, call(a) { core.call('studioGrowthDay', a); } };
-const week = { setup() { freshVersion(); return dayArgs(); }, call(a) { core.call('studioGrowthWeek', a); } };
+const weekArgs = () => JSON.stringify({ ...JSON.parse(dayArgs()), now: undefined });
+const week = { setup() { freshVersion(); return weekArgs(); }, call(a) { core.call('studioGrowthWeek', a); } };
 
 const fmt = (ms) => (ms < 1 ? `${(ms * 1000).toFixed(1)} us` : `${ms.toFixed(2)} ms`);
 for (const count of [1000, 10000, 100000]) {
