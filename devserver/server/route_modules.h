@@ -18,6 +18,7 @@ void register_camp_routes(RouteTable& routes, Services& services);
 void register_workspace_routes(RouteTable& routes, Services& services);
 void register_commerce_routes(RouteTable& routes, Services& services);
 void register_cashier_routes(RouteTable& routes, Services& services);
+void register_update_routes(RouteTable& routes, Services& services);
 
 inline void register_all_routes(RouteTable& routes, Services& services) {
   register_system_routes(routes, services);
@@ -29,6 +30,7 @@ inline void register_all_routes(RouteTable& routes, Services& services) {
   register_workspace_routes(routes, services);
   register_commerce_routes(routes, services);
   register_cashier_routes(routes, services);
+  register_update_routes(routes, services);
 }
 
 }  // namespace studio::devserver
