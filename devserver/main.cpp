@@ -2,9 +2,11 @@
 //   studio-devserver [--host 127.0.0.1] [--port 8443] [--data-dir DIR]
 //                    [--test-control] [--threads N] [--quiet]
 // The data folder (default: $XDG_DATA_HOME/studio-devserver) keeps the
-// database and the development CA; the CA's certificate is what a
-// development studio trusts. Prints "devserver ready on port N" when serving.
+// database, the development CA and the update signing key; the CA's
+// certificate and the key's public half are what a development studio
+// trusts. Prints "devserver ready on port N" when serving.
 #include "areas/demo/demo_seed.h"
+#include "areas/updates/update_signing.h"
 #include "server/backend.h"
 #include "tls/dev_certificates.h"
 
@@ -76,6 +78,13 @@ int main(int argc, char** argv) {
 
   try {
     const DevCertificates certs = ensure_dev_certificates(config.data_dir / "tls", development_host_names());
+    // The portal's update signing key, made now so a development studio can trust it from its start.
+    std::string update_key;
+    try {
+      update_key = updates::ensure_signing_key(config.data_dir / "update-signing").public_file.string();
+    } catch (const std::exception& e) {
+      update_key = std::string("unavailable (") + e.what() + ")";
+    }
     Backend backend(config, TlsFiles{certs.server_certificate, certs.server_key});
     std::thread stopper([&] {
       int sig = 0;
@@ -86,6 +95,7 @@ int main(int argc, char** argv) {
     std::cerr << "studio-devserver: https://" << config.host << ":" << backend.port() << "\n"
               << "  data folder     " << config.data_dir.string() << "\n"
               << "  development CA  " << certs.ca_certificate.string() << "\n"
+              << "  update key      " << update_key << "\n"
               << "  test control    " << (config.test_control ? "on" : "off") << "\n"
               << seed_demo_data(backend.services()) << std::flush;
     std::cout << "devserver ready on port " << backend.port() << std::endl;

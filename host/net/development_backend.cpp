@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace studio::host {
 
@@ -38,6 +40,20 @@ std::string use_development_backend_from_environment() {
   return std::string("development backend: edition hosts connect to ") + address;
 #else
   return "";
+#endif
+}
+
+std::optional<std::string> development_update_key() {
+#ifdef STUDIO_DEVELOPMENT_BACKEND
+  const char* path = std::getenv("STUDIO_DEV_UPDATE_KEY");
+  if (path == nullptr || *path == '\0') return std::nullopt;
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+#else
+  return std::nullopt;
 #endif
 }
 

@@ -5,8 +5,12 @@
 //
 //   STUDIO_DEV_BACKEND=127.0.0.1:8443   where the backend listens (loopback only)
 //   STUDIO_DEV_CA=/path/to/ca.pem       the development CA to trust
+//   STUDIO_DEV_UPDATE_KEY=/path/to/minisign.pub
+//                                       the local portal's update signing key,
+//                                       trusted instead of the release key
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,5 +23,9 @@ std::string use_development_backend_from_environment();
 // libcurl CONNECT_TO entries sending the edition hosts to `address`
 // ("127.0.0.1:8443"); empty when the address is not a loopback one.
 std::vector<std::string> development_connect_to(const std::string& address);
+
+// In a development build, the text of the minisign public key file named by
+// STUDIO_DEV_UPDATE_KEY; none otherwise (always none in release builds).
+std::optional<std::string> development_update_key();
 
 }  // namespace studio::host

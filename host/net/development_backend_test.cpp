@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace studio::host {
 namespace {
@@ -15,6 +16,14 @@ TEST(DevelopmentBackend, OnlyALoopbackPortRoutesTheEditionHosts) {
     EXPECT_TRUE(development_connect_to(refused).empty()) << refused;
   }
 }
+
+#ifndef STUDIO_DEVELOPMENT_BACKEND
+TEST(DevelopmentBackend, BuildsWithoutTheOptionIgnoreTheDevelopmentUpdateKey) {
+  ::setenv("STUDIO_DEV_UPDATE_KEY", "/dev/null", 1);
+  EXPECT_FALSE(development_update_key().has_value());
+  ::unsetenv("STUDIO_DEV_UPDATE_KEY");
+}
+#endif
 
 }  // namespace
 }  // namespace studio::host

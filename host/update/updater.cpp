@@ -4,6 +4,7 @@
 #include "client/edition_endpoints.h"
 #include "net/allow_list.h"
 #include "net/api_proxy.h"
+#include "net/development_backend.h"
 #include "net/http_client.h"
 #include "net/json_depth.h"
 #include "update/minisign.h"
@@ -146,6 +147,8 @@ UpdaterConfig default_updater_config() {
       flavour == Flavour::China ? studio::editions::kChinaWebPortalUrl : studio::editions::kGlobalWebPortalUrl;
   c.endpoint = std::string(portal) + std::string(update_config::kManifestPath);
   c.public_key = std::string(update_config::kPublicKey);
+  // Development builds may trust the local portal's key instead.
+  if (auto key = development_update_key()) c.public_key = *key;
   c.target = std::string(update_config::kTarget);
   c.arch = std::string(identity::kArch);
   c.current_version = std::string(identity::kVersion);
