@@ -10,6 +10,8 @@
 #include "server/backend.h"
 #include "tls/dev_certificates.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
   }
   // Test control can rewrite the clock and read sign-in codes: loopback only.
   if (config.test_control && !is_loopback(config.host)) return usage("--test-control is only allowed on loopback");
+
+  // Few malloc arenas: with one per worker thread, memory freed after a large
+  // request (a learner map of many events) stays reserved in each of them.
+  mallopt(M_ARENA_MAX, 2);
 
   // Signals are taken by one thread that stops the server.
   sigset_t signals;

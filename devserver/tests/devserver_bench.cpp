@@ -3,7 +3,8 @@
 //   EvidenceBatch100      one batch of 100 new explore-card events; p50/p99
 //   LearnerMap10k         the learner map of an account holding 10 000 events
 //   Concurrent1000        1 000 requests in flight at once; errors must be 0
-// Counters: rss_rest_mb (after start), rss_peak_mb (the server's high-water mark).
+// Counters: rss_rest_mb (right after start), rss_now_mb (after the benchmark),
+// rss_peak_mb (the server's high-water mark).
 #include "api/json.h"
 #include "tls/dev_certificates.h"
 
@@ -173,7 +174,14 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+// The server's resident memory right after it started, before any load.
+double& rest_rss_mb() {
+  static double mb = 0;
+  return mb;
+}
+
 void add_memory(benchmark::State& state) {
+  state.counters["rss_rest_mb"] = rest_rss_mb();
   state.counters["rss_now_mb"] = server().memory_mb("VmRSS");
   state.counters["rss_peak_mb"] = server().memory_mb("VmHWM");
 }
@@ -220,7 +228,6 @@ BENCHMARK(BM_LearnerMap10k)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_Concurrent1000(benchmark::State& state) {
   static const std::string token = new_account("many@example.com");
-  state.counters["rss_rest_mb"] = server().memory_mb("VmRSS");
   long long errors = 0;
   for (auto _ : state) {
     CURLM* multi = curl_multi_init();
@@ -235,6 +242,8 @@ void BM_Concurrent1000(benchmark::State& state) {
     for (size_t i = 0; i < slots.size(); ++i) {
       const std::string path = i % 2 == 0 ? "/api/v1/system/liveness" : "/api/v2/tracks?brand=wexo&locale=zh-Hans";
       slots[i].h = make_handle(path, nullptr, i % 2 == 0 ? "" : token, &slots[i].out, &slots[i].headers, &slots[i].connect);
+      // A thousand separate clients: each closes its connection once answered.
+      curl_easy_setopt(slots[i].h, CURLOPT_FORBID_REUSE, 1L);
       curl_multi_add_handle(multi, slots[i].h);
     }
     int running = 0;
@@ -264,6 +273,7 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   benchmark::Initialize(&argc, argv);
   server();
+  rest_rss_mb() = server().memory_mb("VmRSS");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
