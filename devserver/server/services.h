@@ -20,7 +20,6 @@ struct ServerConfig {
   bool test_control = false;
   bool quiet = false;  // no console output (tests)
   int threads = 64;
-  long long coach_monthly_messages = 100;  // AI coach replies per scope and month
 };
 
 struct Services {

@@ -4,7 +4,7 @@
 // provider's text to the learner.
 #include "text/openai_writer.h"
 
-#include "account_helpers.h"
+#include "areas/camps/camp_test_helpers.h"
 #include "api/dispatcher.h"
 
 #include <gtest/gtest.h>
@@ -113,13 +113,17 @@ TEST(OpenAiWriter, ReportsAFailingOrUnacceptableProvider) {
 TEST(OpenAiWriter, ACoachTurnStreamsTheProvidersText) {
   FakeProvider provider;
   testing::TestBackend s(std::make_unique<OpenAiWriter>(provider.config()));
-  const std::string token = testing::access_token(testing::register_account(s, "ai@example.com"));
+  const testing::Learner learner = testing::sign_up(s, "ai@example.com");
+  const Json cohort = testing::make_cohort(s, "concise-expression-7d", -1);
+  testing::grant(s, learner, "concise-expression-7d", cohort["cohortId"]);
+  const std::string scope = "camp:" + cohort["cohortId"].get<std::string>();
+  const std::string token = learner.token;
   const std::string thread =
-      string_or(s.post("/api/mobile/v1/ai-coach/threads", {{"scopeId", "camp:c1"}}, token).json()["thread"], "id");
+      string_or(s.post("/api/mobile/v1/ai-coach/threads", {{"scopeId", scope}}, token).json()["thread"], "id");
   testing::RequestOptions o;
   o.method = "POST";
   o.token = token;
-  o.body = Json{{"scopeId", "camp:c1"}, {"content", "我该怎么开口？"}, {"idempotencyKey", "k1"}}.dump();
+  o.body = Json{{"scopeId", scope}, {"content", "我该怎么开口？"}, {"idempotencyKey", "k1"}}.dump();
   Json pieces = Json::array();
   o.on_chunk = [&](std::string_view p) { pieces.push_back(std::string(p)); };
   s.request("/api/mobile/v1/ai-coach/threads/" + thread + "/messages", o);

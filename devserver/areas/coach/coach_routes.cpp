@@ -1,5 +1,7 @@
 // AI coach threads: create, history, streamed replies (server-sent events),
 // stop, consent withdrawal, deletion and the per-scope quota.
+#include "areas/camps/coach_quota.h"
+#include "areas/camps/entitlements.h"
 #include "areas/coach/coach_replies.h"
 #include "areas/coach/coach_store.h"
 #include "server/idempotency.h"
@@ -61,15 +63,33 @@ Reply replay_stream(long long reply_id, std::string content, std::string status)
   });
 }
 
+// The coach of a cohort answers only its enrolled learners.
+camps::CohortAccess enrolled(Call& call, const std::string& scope) {
+  try {
+    return camps::require_cohort_access(call.sql(), call.account_id(), scope.substr(std::string("camp:").size()));
+  } catch (const ApiError& e) {
+    if (e.code() == "COHORT_NOT_FOUND" || e.code() == "CAMP_NOT_ENTITLED") throw ApiError("AI_COACH_NOT_ENTITLED");
+    throw;
+  }
+}
+
+// The cohort's monthly allowance, with the scope it belongs to.
+Json scope_quota(Call& call, const std::string& scope, const camps::CohortAccess& access) {
+  Json q = camps::coach_quota(call.sql(), call.account_id(), access.cohort.id, access.cohort.utc_offset_minutes,
+                              call.now_ms());
+  q["scopeId"] = scope;
+  return q;
+}
+
 struct Coach {
   Services& services;
   std::shared_ptr<RunningReplies> running = std::make_shared<RunningReplies>();
 
   Reply create_thread(Call& call) {
     const std::string scope = checked_scope(call.fields().text("scopeId", 140));
+    const camps::CohortAccess access = enrolled(call, scope);
     Thread t = open_thread(call.sql(), call.account_id(), scope, call.now_ms());
-    return ok({{"thread", {{"id", t.id}, {"scopeId", t.scope_id}}},
-               {"quota", quota(call.sql(), call.account_id(), scope, services.config.coach_monthly_messages, call.now_ms())}});
+    return ok({{"thread", {{"id", t.id}, {"scopeId", t.scope_id}}}, {"quota", scope_quota(call, scope, access)}});
   }
 
   Reply messages(Call& call) {
@@ -100,9 +120,8 @@ struct Coach {
         return replay_stream(earlier->integer(0), earlier->text(1), earlier->text(2) == "stopped" ? "stopped" : "completed");
       }
     }
-    if (integer_or(quota(call.sql(), call.account_id(), scope, services.config.coach_monthly_messages, call.now_ms()), "remaining", 0) <= 0) {
-      throw ApiError("AI_COACH_QUOTA_EXCEEDED");
-    }
+    const camps::CohortAccess access = enrolled(call, scope);
+    if (integer_or(scope_quota(call, scope, access), "remaining", 0) <= 0) throw ApiError("AI_COACH_QUOTA_EXCEEDED");
     const long long user_id = new_message_id();
     const long long reply_id = new_message_id();
     if (!running->begin(t.id, reply_id)) throw ApiError("AI_COACH_MESSAGE_IN_PROGRESS");
@@ -204,7 +223,7 @@ struct Coach {
 
   Reply quotas(Call& call) {
     const std::string scope = checked_scope(call.query("scopeId").value_or(""));
-    return ok({{"quota", quota(call.sql(), call.account_id(), scope, services.config.coach_monthly_messages, call.now_ms())}});
+    return ok({{"quota", scope_quota(call, scope, enrolled(call, scope))}});
   }
 };
 

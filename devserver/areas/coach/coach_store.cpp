@@ -2,23 +2,9 @@
 
 #include "areas/learning/wire_events.h"
 
-#include <ctime>
 
 namespace studio::devserver::coach {
 namespace {
-
-// First millisecond of the month of `now_ms` (UTC), and of the next one.
-std::pair<long long, long long> month_bounds(long long now_ms) {
-  const std::time_t secs = static_cast<std::time_t>(now_ms / 1000);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  tm.tm_mday = 1;
-  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-  const long long start = static_cast<long long>(timegm(&tm)) * 1000;
-  tm.tm_mon += 1;
-  const long long next = static_cast<long long>(timegm(&tm)) * 1000;
-  return {start, next};
-}
 
 Json message_json(const SqlRow& row) {
   auto refs = parse_json(row.text(7, "[]"));
@@ -79,22 +65,6 @@ Json history(SqlSession& sql, const std::string& thread_id, long long limit) {
       {thread_id, limit});
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) out.push_back(message_json(*it));
   return out;
-}
-
-Json quota(SqlSession& sql, const std::string& account_id, const std::string& scope, long long limit, long long now_ms) {
-  const auto [start, next] = month_bounds(now_ms);
-  auto row = sql.query_one(
-      "SELECT COUNT(*) FROM coach_messages m JOIN coach_threads t ON t.id = m.thread_id "
-      "WHERE m.account_id = ? AND t.scope_id = ? AND m.role = 'assistant' AND m.status IN ('completed', 'stopped', "
-      "'streaming') AND m.created_at >= ?",
-      {account_id, scope, start});
-  const long long used = row ? row->integer(0) : 0;
-  return Json{{"scopeId", scope},
-              {"unit", "message"},
-              {"period", "month"},
-              {"limit", limit},
-              {"remaining", std::max(0LL, limit - used)},
-              {"resetsAt", iso_time(next)}};
 }
 
 long long new_message_id() {

@@ -1,4 +1,4 @@
-// AI coach threads and messages as stored, and the per-scope quota.
+// AI coach threads and messages as stored.
 #pragma once
 
 #include "server/call.h"
@@ -26,10 +26,6 @@ Thread owned_thread(SqlSession& sql, const std::string& account_id, const std::s
 
 // Messages of a thread, oldest first (the newest `limit`).
 Json history(SqlSession& sql, const std::string& thread_id, long long limit);
-
-// {scopeId, unit, period, limit, remaining, resetsAt}: assistant replies
-// this calendar month (UTC) count against the limit.
-Json quota(SqlSession& sql, const std::string& account_id, const std::string& scope, long long limit, long long now_ms);
 
 // A new message id (random, below 2^52).
 long long new_message_id();

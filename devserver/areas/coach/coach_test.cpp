@@ -1,7 +1,8 @@
 // AI coach threads over HTTPS: a streamed reply parsed by the client core's
 // own event-stream parser, idempotent turns, stop, one reply at a time,
 // consent withdrawal, deletion, quotas and refused turns.
-#include "account_helpers.h"
+#include "areas/camps/camp_test_helpers.h"
+#include "text/template_writer.h"
 
 #include "api/dispatcher.h"
 
@@ -41,8 +42,19 @@ Streamed send_turn(const TestBackend& s, const std::string& token, const std::st
   return out;
 }
 
-std::string open_thread(const TestBackend& s, const std::string& token, const std::string& scope = "camp:c-7d-01") {
+std::string open_thread(const TestBackend& s, const std::string& token, const std::string& scope) {
   return string_or(s.post(kCoach + "/threads", {{"scopeId", scope}}, token).json()["thread"], "id");
+}
+
+const std::string kCamp = "concise-expression-7d";
+
+// A learner enrolled in a running cohort of the camp; `scope` becomes its coach scope.
+std::string enrolled_learner(const TestBackend& s, const std::string& email, std::string& scope) {
+  const Learner learner = sign_up(s, email);
+  const Json cohort = make_cohort(s, kCamp, -1);
+  grant(s, learner, kCamp, cohort["cohortId"]);
+  scope = "camp:" + cohort["cohortId"].get<std::string>();
+  return learner.token;
 }
 
 Json draft_context(const std::string& text) {
@@ -52,12 +64,13 @@ Json draft_context(const std::string& text) {
 
 TEST(Coach, AStreamedReplyParsesWithTheClientCoreAndRepeatsOfItsKeyReplayIt) {
   TestBackend s;
-  const std::string token = access_token(register_account(s, "co@example.com"));
-  const std::string thread = open_thread(s, token);
+  std::string scope;
+  const std::string token = enrolled_learner(s, "co@example.com", scope);
+  const std::string thread = open_thread(s, token, scope);
   ASSERT_FALSE(thread.empty());
-  EXPECT_EQ(open_thread(s, token), thread) << "one live thread per scope";
+  EXPECT_EQ(open_thread(s, token, scope), thread) << "one live thread per scope";
 
-  Json body = {{"scopeId", "camp:c-7d-01"}, {"content", "我该怎么开口拒绝加班？"}, {"locale", "zh-Hans"},
+  Json body = {{"scopeId", scope}, {"content", "我该怎么开口拒绝加班？"}, {"locale", "zh-Hans"},
                {"unsavedDraftContext", draft_context("今晚我没法加班，明早九点前给你初稿。")}};
   Streamed first = send_turn(s, token, thread, body, "key-1");
   ASSERT_EQ(first.answer.status, 200) << first.answer.body;
@@ -84,12 +97,13 @@ TEST(Coach, AStreamedReplyParsesWithTheClientCoreAndRepeatsOfItsKeyReplayIt) {
 
 TEST(Coach, StopEndsTheReplyAsStoppedAndOnlyOneReplyRunsAtATime) {
   TestBackend s;
-  const std::string token = access_token(register_account(s, "st@example.com"));
-  const std::string thread = open_thread(s, token);
+  std::string scope;
+  const std::string token = enrolled_learner(s, "st@example.com", scope);
+  const std::string thread = open_thread(s, token, scope);
   std::atomic<long long> reply_id{0};
   Streamed streamed;
   std::thread sender([&] {
-    streamed = send_turn(s, token, thread, {{"scopeId", "camp:c-7d-01"}, {"content", "帮我想想第一句话"}}, "key-a",
+    streamed = send_turn(s, token, thread, {{"scopeId", scope}, {"content", "帮我想想第一句话"}}, "key-a",
                          [&](std::string_view piece) {
                            const size_t at = piece.find("\"assistantMessageId\":");
                            if (reply_id == 0 && at != std::string_view::npos) {
@@ -98,7 +112,7 @@ TEST(Coach, StopEndsTheReplyAsStoppedAndOnlyOneReplyRunsAtATime) {
                          });
   });
   while (reply_id == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  Streamed parallel = send_turn(s, token, thread, {{"scopeId", "camp:c-7d-01"}, {"content", "再问一句"}}, "key-b");
+  Streamed parallel = send_turn(s, token, thread, {{"scopeId", scope}, {"content", "再问一句"}}, "key-b");
   EXPECT_EQ(parallel.answer.code(), "AI_COACH_MESSAGE_IN_PROGRESS");
   EXPECT_EQ(s.post(kCoach + "/messages/" + std::to_string(reply_id.load()) + "/stop", nullptr, token).status, 200);
   sender.join();
@@ -109,10 +123,12 @@ TEST(Coach, StopEndsTheReplyAsStoppedAndOnlyOneReplyRunsAtATime) {
 
 TEST(Coach, DeletedThreadsAnswerGoneAndRefusedTurnsChangeNothing) {
   TestBackend s;
-  const std::string token = access_token(register_account(s, "de@example.com"));
-  const std::string other = access_token(register_account(s, "ot@example.com"));
-  const std::string thread = open_thread(s, token);
-  Json turn = {{"scopeId", "camp:c-7d-01"}, {"content", "问题"}};
+  std::string scope, other_scope_id;
+  const std::string token = enrolled_learner(s, "de@example.com", scope);
+  const std::string other = enrolled_learner(s, "ot@example.com", other_scope_id);
+  const std::string outsider = sign_up(s, "out@example.com").token;
+  const std::string thread = open_thread(s, token, scope);
+  Json turn = {{"scopeId", scope}, {"content", "问题"}};
   struct Case {
     const char* name;
     Json body;
@@ -126,7 +142,7 @@ TEST(Coach, DeletedThreadsAnswerGoneAndRefusedTurnsChangeNothing) {
   no_consent["unsavedDraftContext"] = draft_context("草稿");
   no_consent["unsavedDraftContext"]["explicitSingleTurnConsent"] = false;
   Json other_scope = turn;
-  other_scope["scopeId"] = "camp:c-14d-02";
+  other_scope["scopeId"] = other_scope_id;
   Json blank = turn;
   blank["content"] = "   ";
   const std::vector<Case> cases = {
@@ -138,38 +154,38 @@ TEST(Coach, DeletedThreadsAnswerGoneAndRefusedTurnsChangeNothing) {
       {"no token", turn, "", "UNAUTHORIZED"},
   };
   for (const auto& c : cases) EXPECT_EQ(send_turn(s, c.token, thread, c.body, "k").answer.code(), c.code) << c.name;
+  // Only the cohort's enrolled learners reach its coach.
+  EXPECT_EQ(s.post(kCoach + "/threads", {{"scopeId", scope}}, outsider).code(), "AI_COACH_NOT_ENTITLED");
+  EXPECT_EQ(s.get(kCoach + "/quota?scopeId=" + scope, outsider).code(), "AI_COACH_NOT_ENTITLED");
+  EXPECT_EQ(s.post(kCoach + "/threads", {{"scopeId", "camp:no-such-cohort"}}, token).code(), "AI_COACH_NOT_ENTITLED");
   EXPECT_EQ(s.get(kCoach + "/threads/" + thread + "/messages", token).json()["messages"].size(), 0u);
 
   EXPECT_EQ(s.send("DELETE", kCoach + "/threads/" + thread, nullptr, token).status, 200);
   EXPECT_EQ(send_turn(s, token, thread, turn, "k2").answer.code(), "AI_COACH_THREAD_DELETED");
   EXPECT_EQ(s.get(kCoach + "/threads/" + thread + "/messages", token).code(), "AI_COACH_THREAD_DELETED");
-  EXPECT_NE(open_thread(s, token), thread);
+  EXPECT_NE(open_thread(s, token, scope), thread);
 }
 
-TEST(Coach, TheMonthlyQuotaCountsRepliesAndRefusesTheTurnAfterTheLast) {
-  ServerConfig config;
-  config.coach_monthly_messages = 2;
-  TestBackend s(nullptr, true, config);
-  const std::string token = access_token(register_account(s, "qu@example.com"));
-  const std::string thread = open_thread(s, token);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(send_turn(s, token, thread, {{"scopeId", "camp:c-7d-01"}, {"content", "问题"}}, "q" + std::to_string(i))
-                  .result["ok"],
-              true);
+TEST(Coach, TheMonthlyAllowanceCountsQuestionsAndRefusesTheTurnAfterTheLast) {
+  TestBackend s(std::make_unique<TemplateWriter>(std::chrono::milliseconds(0)));
+  std::string scope;
+  const std::string token = enrolled_learner(s, "qu@example.com", scope);
+  const std::string thread = open_thread(s, token, scope);
+  const long long limit = integer_or(s.get(kCoach + "/quota?scopeId=" + scope, token).json()["quota"], "limit", 0);
+  ASSERT_GT(limit, 0);
+  for (long long i = 0; i < limit; ++i) {
+    ASSERT_EQ(send_turn(s, token, thread, {{"scopeId", scope}, {"content", "问题"}}, "q" + std::to_string(i)).result["ok"],
+              true)
+        << i;
   }
-  const HttpAnswer spent = s.get(kCoach + "/quota?scopeId=camp:c-7d-01", token);
+  const HttpAnswer spent = s.get(kCoach + "/quota?scopeId=" + scope, token);
   ASSERT_EQ(spent.status, 200) << spent.body;
   EXPECT_EQ(spent.json()["quota"]["remaining"], 0);
-  EXPECT_EQ(send_turn(s, token, thread, {{"scopeId", "camp:c-7d-01"}, {"content", "问题"}}, "q9").answer.code(),
+  EXPECT_EQ(spent.json()["quota"]["scopeId"], scope);
+  EXPECT_EQ(send_turn(s, token, thread, {{"scopeId", scope}, {"content", "问题"}}, "q-over").answer.code(),
             "AI_COACH_QUOTA_EXCEEDED");
-  // A month on, the allowance is whole again (the old session has expired by then).
-  s.post("/test-control/clock", {{"advanceMs", 32LL * 86'400'000}});
-  const std::string later = access_token(s.post("/api/mobile/v1/account/login",
-                                                {{"identifier", "qu@example.com"}, {"password", "correct horse battery"}})
-                                             .json());
-  const HttpAnswer renewed = s.get(kCoach + "/quota?scopeId=camp:c-7d-01", later);
-  ASSERT_EQ(renewed.status, 200) << renewed.body;
-  EXPECT_EQ(renewed.json()["quota"]["remaining"], 2);
+  // A repeat of an answered turn is a replay, not a new question.
+  EXPECT_EQ(send_turn(s, token, thread, {{"scopeId", scope}, {"content", "问题"}}, "q0").result["ok"], true);
 }
 
 }  // namespace
