@@ -24,6 +24,8 @@ void register_growth_map_functions(FunctionTable& table);
 void register_discover_studio_functions(FunctionTable& table);
 void register_store_functions(FunctionTable& table);
 void register_community_functions(FunctionTable& table);
+void register_account_functions(FunctionTable& table);
+void register_frame_functions(FunctionTable& table);
 
 inline void register_all_core_functions(FunctionTable& table) {
   register_client_functions(table);
@@ -45,6 +47,8 @@ inline void register_all_core_functions(FunctionTable& table) {
   register_discover_studio_functions(table);
   register_store_functions(table);
   register_community_functions(table);
+  register_account_functions(table);
+  register_frame_functions(table);
 }
 
 }  // namespace studio

@@ -1,6 +1,7 @@
 #include "shell/formatting.h"
 
 #include "api/clamp_and_trim.h"
+#include "shell/unicode_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -211,9 +212,8 @@ std::string date_plus_days(const Json& value, std::int64_t now_ms, long long day
 }
 
 std::string shortcut_label(std::string_view key, bool shift, bool is_mac) {
-  std::string upper(key);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  // Upper-cased as the web view would ("é" -> "É"), not only ASCII letters.
+  const std::string upper = to_upper_utf8(key);
   if (is_mac) return std::string(shift ? "⌘⇧" : "⌘") + upper;
   return std::string(shift ? "Ctrl+Shift+" : "Ctrl+") + upper;
 }
