@@ -80,6 +80,11 @@ class Studio {
   // The kernel as stored after the patch.
   Result<PersonKernel> update_person_kernel(const Json& args);
   Result<void> advance_exploration_group();
+  // The frame's preferences: any of `privacyBlurEnabled`, `preferredLanguage`
+  // (ignored under a locked locale policy), `activeTrackId` (ignored in a
+  // locked edition; also the kernel's focus track) and `dailyReminderTime`
+  // (HH:MM), checked whole before anything changes. See studio_preferences.cpp.
+  Result<void> set_preferences(const Json& args);
 
   // --- selectors, cached per version ------------------------------------------------
   const Json& select(const std::string& key, const std::function<Json()>& compute) const;

@@ -24,11 +24,14 @@
 //   undoLastSwipe          {operationId, now} -> op result + {undoneCardId, undoneNodeId}
 //   updatePersonKernel     {patch} -> op result + {kernelPatch}
 //   advanceExplorationGroup {} -> op result
+//   studioSetPreferences   {privacyBlurEnabled?, preferredLanguage?, activeTrackId?, dailyReminderTime?} -> op result
+//   studioProgressCounts   {trackId?, now, timezoneOffset?} -> {swipesToday, artifacts, growthRecords, completedCampDays}
 // An op result is {ok, error?, version}; operation failures are values, not
 // dispatcher errors, so the UI can show their text.
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
 #include "client/edition_profile.h"
+#include "shell/formatting.h"
 #include "shell/op_answer.h"
 #include "shell/studio.h"
 
@@ -183,6 +186,34 @@ void register_studio_functions(FunctionTable& table) {
   add_op(table, "overrideNodeSubjectiveSlot", &Studio::override_node_subjective_slot);
   add_op(table, "voteNodeCampWanted", &Studio::vote_node_camp_wanted);
   add_op(table, "recordCampGraduationEvent", &Studio::record_camp_graduation_event);
+  add_op(table, "studioSetPreferences", &Studio::set_preferences);
+  table.add("studioProgressCounts", [](const Json& args) -> CoreResult {
+    const Studio& s = shared_studio();
+    const std::string track = string_or(args, "trackId", s.vault().activeTrackId());
+    const auto now = static_cast<std::int64_t>(number_or(args, "now", 0));
+    const long long offset = integer_or(args, "timezoneOffset", 0);
+    const int tz = (offset >= -24 * 60 && offset <= 24 * 60) ? static_cast<int>(offset) : 0;
+    const std::string today = date_key(Json(now), now, tz);
+    const std::string cache_key = "progress:" + track + ":" + today + ":" + std::to_string(tz);
+    return s.select(cache_key, [&]() -> Json {
+      long long swipes = 0;
+      for (const auto& swipe : s.vault().value("swipes")) {
+        if (string_or(swipe, "trackId") != track) continue;
+        const Json* at = member(swipe, "timestamp");
+        // A swipe whose time cannot be read counts for no day.
+        if (at == nullptr || !read_time(*at, tz)) continue;
+        if (date_key(*at, now, tz) == today) ++swipes;
+      }
+      auto size_of = [&](const char* key) {
+        const Json& v = s.vault().value(key);
+        return (v.is_array() || v.is_object()) ? static_cast<long long>(v.size()) : 0LL;
+      };
+      return Json{{"swipesToday", swipes},
+                  {"artifacts", size_of("artifacts")},
+                  {"growthRecords", size_of("growthRecords")},
+                  {"completedCampDays", size_of("completedDayIds")}};
+    });
+  });
   table.add("undoLastSwipe", [](const Json& args) -> CoreResult {
     Studio& s = shared_studio();
     const Result<UndoneCard> undone = s.undo_last_swipe(args);
