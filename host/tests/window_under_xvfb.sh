@@ -48,7 +48,8 @@ if (report.title !== '语帆') fail(`window title ${report.title}`);
 if (report.width !== 1360 || report.height !== 860) fail(`window size ${report.width}x${report.height}`);
 if (!report.visible) fail('window not visible');
 if (!report.pageText.includes('语帆')) fail('product name from the core missing');
-if (!report.pageText.includes('linux') || !report.pageText.includes('1.2.1')) fail('host platform record missing');
+// The welcome shell appears only after the stored session was read through the bridge.
+if (!report.pageText.includes('欢迎回来')) fail('welcome shell missing');
 console.log(`page answered ${report.msSinceStart} ms after start`);
 JS
 echo "screenshot: $shot_dir/studio-window.png"

@@ -1,13 +1,13 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { SkeletonApp } from './shell/SkeletonApp';
-import './shell/studio.css';
+import './ui';
+import { StudioApp } from './shell/StudioApp';
 
 const container = document.getElementById('root');
 if (container) {
   createRoot(container).render(
     <StrictMode>
-      <SkeletonApp />
+      <StudioApp />
     </StrictMode>,
   );
 }

@@ -1,0 +1,71 @@
+// The app root: loads the studio core, resolves the edition and opens the
+// core's studio, then mounts the provider and the frame inside the root
+// error boundary (which speaks the frame's current language).
+import { useCallback, useEffect, useState } from 'react';
+import { currentBrowserPlatformInfo } from '../bridge/platformInfo';
+import { configureApiClient } from '../client/apiRequest';
+import { initialLocale, resolveApiBaseUrl, resolveEditionProfile, type EditionProfile } from '../core/editionProfile';
+import { studioOpen } from '../core/learner';
+import { loadStudioCore, type StudioCore } from '../core/studioCore';
+import { StudioErrorBoundary } from './boundary/StudioErrorBoundary';
+import { Frame } from './frame/Frame';
+import { studioFeatures } from './store/studioFeatures';
+import { StudioProvider } from './store/StudioProvider';
+
+interface Opened {
+  core: StudioCore;
+  edition: EditionProfile;
+  apiBaseUrl: string;
+}
+
+// A development build may point the UI at a local backend (loopback only).
+const API_OVERRIDE: string | undefined = import.meta.env.VITE_STUDIO_API_BASE_URL;
+
+function openStudio(core: StudioCore, editionKey?: string): Opened {
+  const edition = resolveEditionProfile(core, editionKey);
+  studioOpen(core, { profile: edition, systemLanguage: navigator.language });
+  configureApiClient(core);
+  return { core, edition, apiBaseUrl: resolveApiBaseUrl(core, edition.apiBaseUrl, API_OVERRIDE) };
+}
+
+function Root({ opened, onLocaleChange }: { opened: Opened; onLocaleChange: (locale: string) => void }) {
+  const [platformInfo] = useState(currentBrowserPlatformInfo);
+  return (
+    <StudioProvider core={opened.core} edition={opened.edition} platformInfo={platformInfo} features={studioFeatures} apiBaseUrl={opened.apiBaseUrl}>
+      <Frame onLocaleChange={onLocaleChange} />
+    </StudioProvider>
+  );
+}
+
+export function StudioApp({ editionKey }: { editionKey?: string }) {
+  const [opened, setOpened] = useState<Opened | null>(null);
+  const [failure, setFailure] = useState<Error | null>(null);
+  const [locale, setLocale] = useState<string | undefined>(undefined);
+  const onLocaleChange = useCallback((next: string) => setLocale(next), []);
+
+  useEffect(() => {
+    let live = true;
+    loadStudioCore()
+      .then((core) => {
+        if (!live) return;
+        const next = openStudio(core, editionKey);
+        setLocale(initialLocale(core, next.edition.localePolicy, navigator.language));
+        setOpened(next);
+      })
+      .catch((error: unknown) => live && setFailure(error instanceof Error ? error : new Error(String(error))));
+    return () => {
+      live = false;
+    };
+  }, [editionKey]);
+
+  return (
+    <StudioErrorBoundary scope="root" core={opened?.core} locale={locale}>
+      {failure ? <Rethrow error={failure} /> : opened ? <Root opened={opened} onLocaleChange={onLocaleChange} /> : null}
+    </StudioErrorBoundary>
+  );
+}
+
+/** Hands a start-up failure to the root boundary. */
+function Rethrow({ error }: { error: Error }): never {
+  throw error;
+}

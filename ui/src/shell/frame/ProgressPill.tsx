@@ -1,0 +1,51 @@
+// The top bar's progress pill: today's done/total as a ring, and the action
+// count; it opens "sprint".
+import { arc } from 'd3-shape';
+import { useMemo } from 'react';
+import { Button } from 'react-aria-components';
+import { progressPill, studioProgressCounts, type PillInput } from '../../core/frameRules';
+import { selectActiveTrackId, selectLocale } from '../store/selectors';
+import { shallowEqual, useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
+
+const RING = arc<{ endAngle: number }>().innerRadius(6).outerRadius(9).startAngle(0).cornerRadius(1.5);
+const FULL = RING({ endAngle: 2 * Math.PI }) ?? '';
+
+/** Today's inputs: the document's counts plus what the features report. */
+function usePillInput(): PillInput {
+  const rt = useStudioRuntime();
+  return useStudioSelector((view) => {
+    const trackId = selectActiveTrackId(view);
+    const counts = view.vault.select(`progress:${trackId}`, (core) => studioProgressCounts(core, rt.now(), trackId));
+    const input: PillInput = {
+      swipesToday: counts.swipesToday,
+      actionCount: counts.artifacts + counts.growthRecords + counts.completedCampDays,
+    };
+    for (const feature of rt.features) {
+      const extra = feature.progress?.(rt);
+      if (extra) Object.assign(input, extra);
+    }
+    return input;
+  }, shallowEqual);
+}
+
+export function ProgressPill() {
+  const rt = useStudioRuntime();
+  const ops = useStudioOperations();
+  const locale = useStudioSelector(selectLocale);
+  const editionId = useStudioSelector(({ state }) => state.edition.editionId);
+  const input = usePillInput();
+  const pill = useMemo(() => progressPill(rt.core, { ...input, locale, editionId }), [rt.core, input, locale, editionId]);
+  const done = RING({ endAngle: 2 * Math.PI * pill.ratio }) ?? '';
+  return (
+    <Button className="pill" aria-label={`${pill.text} ${pill.detail}`} onPress={() => ops.setActiveTab('sprint')}>
+      <svg width={20} height={20} viewBox="-10 -10 20 20" aria-hidden>
+        <path d={FULL} fill="var(--paper-deep)" />
+        <path d={done} fill={pill.color} />
+      </svg>
+      <span className="pill__text tabular" title={pill.title}>
+        {pill.text}
+      </span>
+      <span className="pill__detail tabular">{pill.detail}</span>
+    </Button>
+  );
+}

@@ -1,0 +1,95 @@
+// The command palette (⌘K): a search field over every workspace, action,
+// camp and growth-map topic. Filtering is the core's; the list's keyboard
+// behaviour (arrows, Enter, hover) is React Aria's.
+import './palette.css';
+import { Search } from 'lucide-react';
+import { useMemo, useState } from 'react';
+import {
+  Autocomplete,
+  Dialog,
+  Header,
+  Input,
+  Menu,
+  MenuItem,
+  MenuSection,
+  Modal,
+  ModalOverlay,
+  SearchField,
+} from 'react-aria-components';
+import { filterPaletteItems, type PaletteItem } from '../../core/frameRules';
+import { selectCopy } from '../store/selectors';
+import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
+import { fill, useTexts, type Bilingual } from '../texts';
+import { useCommands } from '../frame/commandsContext';
+import { paletteItems } from './paletteItems';
+
+const texts = {
+  empty: { zh: '没有找到匹配的页面、训练营或沟通场景', en: 'No matching commands, camps, or topics' },
+  count: { zh: '{n} 项', en: '{n} results' },
+  label: { zh: '命令面板', en: 'Command palette' },
+} satisfies Record<string, Bilingual>;
+
+function PaletteBody({ onClose }: { onClose: () => void }) {
+  const rt = useStudioRuntime();
+  const commands = useCommands();
+  const t = useTexts(texts);
+  const copy = useStudioSelector(selectCopy);
+  // Items are built once per opening, from the state at that moment.
+  const [items] = useState<PaletteItem[]>(() => paletteItems(rt));
+  const [query, setQuery] = useState('');
+  const result = useMemo(() => filterPaletteItems(rt.core, items, query), [rt.core, items, query]);
+  const byId = useMemo(() => new Map(items.map((item) => [item.id, item])), [items]);
+
+  const runItem = (id: string) => {
+    const item = byId.get(id);
+    onClose();
+    if (item) commands.runPaletteItem(item);
+  };
+
+  return (
+    <Autocomplete inputValue={query} onInputChange={setQuery}>
+      <SearchField className="palette__search" aria-label={copy.cmdPalettePlaceholder} autoFocus>
+        <Search aria-hidden size={18} className="palette__search-icon" />
+        <Input className="palette__input" placeholder={copy.cmdPalettePlaceholder} />
+        <span className="palette__count tabular" aria-live="polite">
+          {fill(t.count, { n: result.count })}
+        </span>
+      </SearchField>
+      <Menu
+        className="palette__list"
+        aria-label={t.label}
+        autoFocus="first"
+        onAction={(key) => runItem(String(key))}
+        renderEmptyState={() => <p className="palette__empty">{t.empty}</p>}
+      >
+        {result.groups.map((group) => (
+          <MenuSection key={group.category} id={`group:${group.category}`} className="palette__group">
+            <Header className="palette__category">{group.category}</Header>
+            {group.items.map((item) => (
+              <MenuItem key={item.id} id={item.id} textValue={item.label} className="palette__item">
+                <span className="palette__label">{item.label}</span>
+                {item.hint && <kbd className="palette__hint">{item.hint}</kbd>}
+              </MenuItem>
+            ))}
+          </MenuSection>
+        ))}
+      </Menu>
+    </Autocomplete>
+  );
+}
+
+export function CommandPalette() {
+  const ops = useStudioOperations();
+  const t = useTexts(texts);
+  const open = useStudioSelector(({ state }) => state.overlay === 'palette');
+  const close = () => ops.setOverlay(null);
+  return (
+    <ModalOverlay isOpen={open} onOpenChange={(next) => !next && close()} isDismissable className="ui-overlay palette-overlay">
+      <Modal className="ui-modal palette">
+        <Dialog className="palette__dialog" aria-label={t.label}>
+          <PaletteBody onClose={close} />
+        </Dialog>
+      </Modal>
+    </ModalOverlay>
+  );
+}

@@ -1,0 +1,18 @@
+// The studio's feature modules, in start-up order. A new feature adds one
+// line here; its module lives in its own folder (see feature.ts for what a
+// feature can provide and how its types join the root's).
+import { accountFeature } from '../../client/accounts/accountFeature';
+import { frameFeature } from '../frame/frameFeature';
+import { cloudSyncFeature } from '../sync/cloudSyncFeature';
+import { updateFeature } from '../update/updateFeature';
+import { vaultFeature } from '../vault/vaultFeature';
+import type { StudioFeature } from './feature';
+
+export const studioFeatures: readonly StudioFeature[] = [
+  frameFeature,
+  accountFeature,
+  vaultFeature,
+  cloudSyncFeature,
+  updateFeature,
+  // Features of the learning engine and the bootcamps join here.
+];
