@@ -6,7 +6,7 @@ import { useMemo } from 'react';
 import type { TitlePhase } from '../../core/frameRules';
 import { createCommandRegistry } from '../commands/commandRegistry';
 import { CommandPalette } from '../palette/CommandPalette';
-import { selectPrivacyBlur } from '../store/selectors';
+import { selectMultiTrack, selectPrivacyBlur } from '../store/selectors';
 import { useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 import { UpdateDialog } from '../update/UpdateDialog';
 import { WorkspaceArea } from '../workspaces/WorkspaceArea';
@@ -14,10 +14,12 @@ import { CommandsContext } from './commandsContext';
 import { useDocumentFacts, useHostNavigation, useShortcuts } from './frameEffects';
 import { NavigationRail } from './NavigationRail';
 import { TopBar } from './TopBar';
+import { TrackDialog } from './TrackDialog';
 import { WelcomeShell } from './WelcomeShell';
 
 function WorkspaceFrame() {
   const blurred = useStudioSelector(selectPrivacyBlur);
+  const multiTrack = useStudioSelector(selectMultiTrack);
   return (
     <div className="frame" data-studio-ready="true" data-privacy-blur={blurred ? 'on' : 'off'}>
       <NavigationRail />
@@ -26,6 +28,7 @@ function WorkspaceFrame() {
         <WorkspaceArea />
       </div>
       <CommandPalette />
+      {multiTrack && <TrackDialog />}
     </div>
   );
 }

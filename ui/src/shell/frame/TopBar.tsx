@@ -7,7 +7,8 @@ import brandMark from '../../../../assets/brand/brand-mark.svg';
 import { AvatarBadge } from '../../client/accounts/AvatarBadge';
 import { shortcutLabel } from '../../core/copy';
 import { IconButton } from '../../ui';
-import { selectAccent, selectCopy, selectMultiTrack, selectPrivacyBlur } from '../store/selectors';
+import { trackViewOf } from '../palette/paletteItems';
+import { selectAccent, selectCopy, selectLocale, selectMultiTrack, selectPrivacyBlur } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 import { fill, useChinese, useTexts } from '../texts';
 import type { CampsShelfTab } from './frameFeature';
@@ -58,7 +59,11 @@ function BrandOrTrack() {
   const accent = useStudioSelector(selectAccent);
   const copy = useStudioSelector(selectCopy);
   const edition = useStudioSelector(({ state }) => state.edition);
-  const trackTitle = useStudioSelector(({ vault }) => String(vault.value('activeTrackId') ?? ''));
+  const trackTitle = useStudioSelector((view) => {
+    if (!selectMultiTrack(view)) return '';
+    const id = String(view.vault.value('activeTrackId') ?? '');
+    return trackViewOf(view.core, id, selectLocale(view))?.shortTitle ?? id;
+  });
   if (multiTrack) {
     return (
       <Button className="topbar__track" aria-label={copy.switchTrackLabel} onPress={() => ops.setOverlay('track')}>

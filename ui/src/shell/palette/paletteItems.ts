@@ -12,7 +12,7 @@ import { selectActiveTrackId, selectLocale, selectMultiTrack, selectPrivacyBlur,
 
 // Track views are large; one per core, track and locale is kept.
 const views = new WeakMap<StudioCore, Map<string, TrackView | null>>();
-function trackViewOf(core: StudioCore, trackId: string, locale: string): TrackView | null {
+export function trackViewOf(core: StudioCore, trackId: string, locale: string): TrackView | null {
   let perCore = views.get(core);
   if (!perCore) views.set(core, (perCore = new Map()));
   const key = `${trackId}:${locale}`;
