@@ -6,16 +6,21 @@ import { hostRequest, type HostRequestOptions, type HostResponse } from '../brid
 import { hostStreamRequest } from '../bridge/hostStreamRequest';
 import { decodeApiError, networkErrorMessage } from '../core/clientRules';
 import type { StudioCore } from '../core/studioCore';
+import { valueOr, type Result } from '../result';
 import type { ApiRequestOptions, ApiResult, ChunkCallback } from './apiTypes';
 import { replacementToken } from './tokenProvider';
 
-/** Sends one request; resolves with status and body whatever the status, throws on transport failure. */
+/** Sends one request: status and body whatever the status, or the transport's failure text. */
 export interface ApiTransport {
-  request(url: string, options: HostRequestOptions): Promise<HostResponse>;
-  stream(url: string, options: HostRequestOptions, onChunk?: ChunkCallback): Promise<HostResponse>;
+  request(url: string, options: HostRequestOptions): Promise<Result<HostResponse>>;
+  stream(url: string, options: HostRequestOptions, onChunk?: ChunkCallback): Promise<Result<HostResponse>>;
 }
 
 export const hostTransport: ApiTransport = { request: hostRequest, stream: hostStreamRequest };
+
+// Used only if the core itself cannot answer (the messages are the core's).
+const NETWORK_FALLBACK = '网络连接异常，请检查网络设置。';
+const BUSY_FALLBACK = '网络或服务暂时繁忙，请稍后再试。';
 
 // The host refuses bodies over 64 MiB; the same limit holds outside it.
 const MAX_BODY_CHARS = 64 * 1024 * 1024;
@@ -51,9 +56,11 @@ function requestOf(options: ApiRequestOptions, defaults: { method: string; accep
 
 type Outcome = { answered: true; response: HostResponse } | { answered: false; message: string };
 
-async function send(run: () => Promise<HostResponse>): Promise<Outcome> {
+async function send(run: () => Promise<Result<HostResponse>>): Promise<Outcome> {
   try {
-    const response = await run();
+    const sent = await run();
+    if (!sent.ok) return { answered: false, message: sent.error };
+    const response = sent.value;
     if (typeof response?.status !== 'number' || typeof response.body !== 'string') {
       return { answered: false, message: 'malformed answer from the transport' };
     }
@@ -89,11 +96,15 @@ function parseJson(body: string): unknown {
 function toResult<T>(outcome: Outcome, data: (body: string) => unknown): ApiResult<T> {
   const { core } = client();
   if (!outcome.answered) {
-    return { ok: false, status: 0, errorCode: 'NETWORK_ERROR', errorMessage: networkErrorMessage(core, outcome.message) };
+    const errorMessage = valueOr(networkErrorMessage(core, outcome.message), NETWORK_FALLBACK);
+    return { ok: false, status: 0, errorCode: 'NETWORK_ERROR', errorMessage };
   }
   const { status, body } = outcome.response;
   if (status >= 200 && status <= 299) return { ok: true, status, data: data(body) as T };
-  const { errorCode, errorMessage } = decodeApiError(core, status, body);
+  const { errorCode, errorMessage } = valueOr(decodeApiError(core, status, body), {
+    errorCode: `HTTP_${status}`,
+    errorMessage: BUSY_FALLBACK,
+  });
   return { ok: false, status, errorCode, errorMessage };
 }
 

@@ -28,36 +28,6 @@ export interface ApiError {
   errorMessage: string;
 }
 
-export const errorMessageFor = (core: StudioCore, code: string, serverMessage?: string) =>
-  core.value<string>('errorMessageFor', { code, serverMessage });
-
-export const decodeApiError = (core: StudioCore, status: number, body: string) =>
-  core.value<ApiError>('decodeApiError', { status, body });
-
-export const networkErrorMessage = (core: StudioCore, message?: string) =>
-  core.value<string>('networkErrorMessage', message ? { message } : {});
-
-export const normalizeIdentifier = (core: StudioCore, text: string) =>
-  core.value<IdentifierValue | null>('normalizeIdentifier', { text });
-
-export const normalizeMainlandPhone = (core: StudioCore, text: string) =>
-  core.value<string | null>('normalizeMainlandPhone', { text });
-
-export const checkAccountInput = (
-  core: StudioCore,
-  operation: AccountCheckOperation,
-  fields: Record<string, string | undefined>,
-  editionId?: string,
-) => core.value<AccountCheck>('checkAccountInput', { operation, fields, editionId });
-
-export const deviceNameFor = (core: StudioCore, userAgent: string, editionId?: string) =>
-  core.value<string>('deviceNameFor', { userAgent, editionId });
-
-export const codeFieldText = (core: StudioCore, text: string) => core.value<string>('codeFieldText', { text });
-
-export const resendCountdown = (core: StudioCore, resendAvailableAt: string | null | undefined, now: number) =>
-  core.value<number>('resendCountdown', { resendAvailableAt: resendAvailableAt ?? null, now });
-
 export interface CloseAccountForm {
   acknowledged: boolean;
   confirmation: string;
@@ -68,32 +38,52 @@ export interface CloseAccountForm {
   code: string;
 }
 
-export const closeAccountReady = (core: StudioCore, form: CloseAccountForm) =>
-  core.value<boolean>('closeAccountReady', form);
-
-export const closeAccountChallengeKind = (core: StudioCore, session: object) =>
-  core.value<'phone' | 'email' | null>('closeAccountChallengeKind', { session });
-
 export type RestorePlan<S> = { action: 'signedOut' } | { action: 'use' | 'refresh'; session: S };
-
-export const sessionRestorePlan = <S>(core: StudioCore, storedText: string | null, now: number) =>
-  core.value<RestorePlan<S>>('sessionRestorePlan', { storedText: storedText ?? '', now });
-
-export const refreshFailureSignsOut = (core: StudioCore, status: number) =>
-  core.value<boolean>('refreshFailureSignsOut', { status });
 
 export type BuiltSession<S> = { ok: true; session: S } | { ok: false; errorCode: string; errorMessage: string };
 
-export const buildAuthSession = <S>(
+export const errorMessageFor = (core: StudioCore, code: string, serverMessage?: string) =>
+  core.call('errorMessageFor', { code, serverMessage });
+
+export const decodeApiError = (core: StudioCore, status: number, body: string) => core.call('decodeApiError', { status, body });
+
+export const networkErrorMessage = (core: StudioCore, message?: string) =>
+  core.call('networkErrorMessage', message ? { message } : {});
+
+export const normalizeIdentifier = (core: StudioCore, text: string) => core.call('normalizeIdentifier', { text });
+
+export const normalizeMainlandPhone = (core: StudioCore, text: string) => core.call('normalizeMainlandPhone', { text });
+
+export const checkAccountInput = (
   core: StudioCore,
-  answer: unknown,
-  typedIdentifier: string,
-  editionId: string,
-  userAgent: string,
-) => core.value<BuiltSession<S>>('buildAuthSession', { answer, typedIdentifier, editionId, userAgent });
+  operation: AccountCheckOperation,
+  fields: Record<string, string | undefined>,
+  editionId?: string,
+) => core.call('checkAccountInput', { operation, fields, editionId });
 
-export const applyBindIdentifierAnswer = <S>(core: StudioCore, session: S, answer: unknown) =>
-  core.value<S>('applyBindIdentifierAnswer', { session, answer });
+export const deviceNameFor = (core: StudioCore, userAgent: string, editionId?: string) =>
+  core.call('deviceNameFor', { userAgent, editionId });
 
-export const applyProfileAnswer = <S>(core: StudioCore, session: S, sent: object, answer: unknown) =>
-  core.value<S>('applyProfileAnswer', { session, sent, answer });
+export const codeFieldText = (core: StudioCore, text: string) => core.call('codeFieldText', { text });
+
+export const resendCountdown = (core: StudioCore, resendAvailableAt: string | null | undefined, now: number) =>
+  core.call('resendCountdown', { resendAvailableAt: resendAvailableAt ?? null, now });
+
+export const closeAccountReady = (core: StudioCore, form: CloseAccountForm) => core.call('closeAccountReady', form);
+
+export const closeAccountChallengeKind = (core: StudioCore, session: object) =>
+  core.call('closeAccountChallengeKind', { session });
+
+export const sessionRestorePlan = (core: StudioCore, storedText: string | null, now: number) =>
+  core.call('sessionRestorePlan', { storedText: storedText ?? '', now });
+
+export const refreshFailureSignsOut = (core: StudioCore, status: number) => core.call('refreshFailureSignsOut', { status });
+
+export const buildAuthSession = (core: StudioCore, answer: unknown, typedIdentifier: string, editionId: string, userAgent: string) =>
+  core.call('buildAuthSession', { answer, typedIdentifier, editionId, userAgent });
+
+export const applyBindIdentifierAnswer = (core: StudioCore, session: object, answer: unknown) =>
+  core.call('applyBindIdentifierAnswer', { session, answer });
+
+export const applyProfileAnswer = (core: StudioCore, session: object, sent: object, answer: unknown) =>
+  core.call('applyProfileAnswer', { session, sent, answer });

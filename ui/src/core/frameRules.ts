@@ -1,5 +1,6 @@
 // The workspace frame's rules, answered by the core: shortcuts, window
 // titles, error-boundary texts, the progress pill and the command palette.
+import { failure, ok, type Result } from '../result';
 import type { StudioCore } from './studioCore';
 
 export interface KeyPressInput {
@@ -12,14 +13,14 @@ export interface KeyPressInput {
 }
 
 export const shortcutCommand = (core: StudioCore, press: KeyPressInput) =>
-  core.value<string | null>('shortcutCommand', press);
+  core.call('shortcutCommand', press);
 
 export type TitlePhase = 'restoring' | 'signedOut' | 'workspace';
 
 export const windowTitle = (
   core: StudioCore,
   args: { phase: TitlePhase; tab?: string; locale: string; productName: string; editionId?: string },
-) => core.value<string>('windowTitle', args);
+) => core.call('windowTitle', args);
 
 export interface BoundaryTexts {
   locale: string;
@@ -30,7 +31,7 @@ export interface BoundaryTexts {
 }
 
 export const errorBoundaryTexts = (core: StudioCore, args: { locale?: string; chinese?: boolean; documentLanguage?: string }) =>
-  core.value<BoundaryTexts>('errorBoundaryTexts', args);
+  core.call('errorBoundaryTexts', args);
 
 export interface PillInput {
   readingDone?: boolean;
@@ -54,7 +55,7 @@ export interface ProgressPill {
 }
 
 export const progressPill = (core: StudioCore, input: PillInput & { locale: string; editionId?: string }) =>
-  core.value<ProgressPill>('progressPill', input);
+  core.call('progressPill', input);
 
 export type PaletteItemKind = 'workspace' | 'action' | 'day' | 'track' | 'camp' | 'node' | 'axis';
 
@@ -88,10 +89,10 @@ export interface PaletteGroups {
   groups: { category: string; items: PaletteItem[] }[];
 }
 
-export const buildPaletteItems = (core: StudioCore, args: PaletteArgs) => core.value<PaletteItem[]>('buildPaletteItems', args);
+export const buildPaletteItems = (core: StudioCore, args: PaletteArgs) => core.call('buildPaletteItems', args);
 
 export const filterPaletteItems = (core: StudioCore, items: PaletteItem[], query: string) =>
-  core.value<PaletteGroups>('filterPaletteItems', { items, query });
+  core.call('filterPaletteItems', { items, query });
 
 export interface FramePreferences {
   privacyBlurEnabled?: boolean;
@@ -100,11 +101,11 @@ export interface FramePreferences {
   dailyReminderTime?: string;
 }
 
-/** Changes the frame's preferences in the studio's vault document (checked whole). */
-export function studioSetPreferences(core: StudioCore, preferences: FramePreferences): { ok: true } | { ok: false; error: string } {
-  const result = core.call<{ ok: boolean; error?: string }>('studioSetPreferences', preferences);
-  if (!result.ok) return { ok: false, error: result.error };
-  return result.value.ok ? { ok: true } : { ok: false, error: result.value.error ?? '' };
+/** Changes the frame's preferences in the studio's vault document (checked whole); the error is ready to show. */
+export function studioSetPreferences(core: StudioCore, preferences: FramePreferences): Result<{ version: number }> {
+  const answer = core.call('studioSetPreferences', preferences);
+  if (!answer.ok) return answer;
+  return answer.value.ok ? ok({ version: answer.value.version }) : failure(answer.value.error);
 }
 
 export interface ProgressCounts {
@@ -116,4 +117,6 @@ export interface ProgressCounts {
 
 /** Today's counts of the studio's document, in the device's time zone. */
 export const studioProgressCounts = (core: StudioCore, now: number, trackId?: string) =>
-  core.value<ProgressCounts>('studioProgressCounts', { now, trackId, timezoneOffset: new Date(now).getTimezoneOffset() });
+  core.call('studioProgressCounts', { now, trackId, timezoneOffset: new Date(now).getTimezoneOffset() });
+
+export type { Result };

@@ -11,6 +11,7 @@ import { StudioErrorBoundary } from './boundary/StudioErrorBoundary';
 import { Frame } from './frame/Frame';
 import { studioFeatures } from './store/studioFeatures';
 import { StudioProvider } from './store/StudioProvider';
+import { valueOr } from '../result';
 
 interface Opened {
   core: StudioCore;
@@ -23,9 +24,13 @@ const API_OVERRIDE: string | undefined = import.meta.env.VITE_STUDIO_API_BASE_UR
 
 function openStudio(core: StudioCore, editionKey?: string): Opened {
   const edition = resolveEditionProfile(core, editionKey);
-  studioOpen(core, { profile: edition, systemLanguage: navigator.language });
+  // Without an edition or a studio nothing can start: the root boundary says so.
+  if (!edition.ok) throw new Error(edition.error);
+  const opened = studioOpen(core, { profile: edition.value, systemLanguage: navigator.language });
+  if (!opened.ok) throw new Error(opened.error);
   configureApiClient(core);
-  return { core, edition, apiBaseUrl: resolveApiBaseUrl(core, edition.apiBaseUrl, API_OVERRIDE) };
+  const apiBaseUrl = valueOr(resolveApiBaseUrl(core, edition.value.apiBaseUrl, API_OVERRIDE), edition.value.apiBaseUrl);
+  return { core, edition: edition.value, apiBaseUrl };
 }
 
 function Root({ opened, onLocaleChange }: { opened: Opened; onLocaleChange: (locale: string) => void }) {
@@ -49,7 +54,7 @@ export function StudioApp({ editionKey }: { editionKey?: string }) {
       .then((core) => {
         if (!live) return;
         const next = openStudio(core, editionKey);
-        setLocale(initialLocale(core, next.edition.localePolicy, navigator.language));
+        setLocale(valueOr(initialLocale(core, next.edition.localePolicy, navigator.language), undefined));
         setOpened(next);
       })
       .catch((error: unknown) => live && setFailure(error instanceof Error ? error : new Error(String(error))));

@@ -9,6 +9,7 @@ import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../
 import { fill, useChinese, useTexts } from '../../shell/texts';
 import { Button, Card } from '../../ui';
 import { accessTokenOf } from '../session';
+import { valueOr } from '../../result';
 import { accountTexts } from './accountTexts';
 import { avatarPreset, AvatarBadge } from './AvatarBadge';
 import { CloseAccountDialog } from './CloseAccountDialog';
@@ -34,7 +35,7 @@ function AccountHeader() {
     status === 'syncing'
       ? t.syncing
       : lastSyncedAt
-        ? fill(t.synced, { time: formatTime(rt.core, lastSyncedAt, true) })
+        ? fill(t.synced, { time: valueOr(formatTime(rt.core, lastSyncedAt, true), '') })
         : fill(t.connected, { product });
   return (
     <Card className="account-header">

@@ -3,7 +3,9 @@
 // closed while the request runs.
 import { useState } from 'react';
 import { Radio, RadioGroup, Label } from 'react-aria-components';
-import { closeAccountChallengeKind, closeAccountReady, codeFieldText } from '../../core/clientRules';
+import { closeAccountChallengeKind, closeAccountReady } from '../../core/clientRules';
+import { valueOr } from '../../result';
+import { digitsOf } from './codeField';
 import { selectCopy, selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
@@ -27,7 +29,7 @@ export function CloseAccountDialog({ isOpen, onOpenChange }: { isOpen: boolean; 
   const [busy, setBusy] = useState(false);
   const [message, setMessage] = useState<{ tone: 'ok' | 'error'; text: string } | null>(null);
 
-  const ready = closeAccountReady(rt.core, {
+  const ready = valueOr(closeAccountReady(rt.core, {
     acknowledged,
     confirmation,
     locale,
@@ -35,12 +37,12 @@ export function CloseAccountDialog({ isOpen, onOpenChange }: { isOpen: boolean; 
     password,
     hasChallenge: challenge !== null,
     code,
-  });
+  }), false);
 
   const requestCode = async () => {
     if (busy || !session) return;
     setBusy(true);
-    const r = await ops.requestCloseAccountChallenge(closeAccountChallengeKind(rt.core, session));
+    const r = await ops.requestCloseAccountChallenge(valueOr(closeAccountChallengeKind(rt.core, session), null));
     setBusy(false);
     if (!r.ok) return setMessage({ tone: 'error', text: r.error || t.closeChallengeFailed });
     setChallenge(r.challenge);
@@ -87,7 +89,7 @@ export function CloseAccountDialog({ isOpen, onOpenChange }: { isOpen: boolean; 
               label={t.code}
               inputMode="numeric"
               value={code}
-              onChange={(text) => setCode(codeFieldText(rt.core, text))}
+              onChange={(text) => setCode(digitsOf(rt.core, text))}
               isDisabled={busy || !challenge}
               className="signin__code"
             />

@@ -7,6 +7,7 @@ import { useStudioOperations, useStudioRuntime } from '../../shell/store/StudioP
 import { fill, useTexts } from '../../shell/texts';
 import { Button, Notice, Spinner } from '../../ui';
 import type { DeviceSession } from './accountApi';
+import { valueOr } from '../../result';
 import { accountTexts } from './accountTexts';
 import { useTimedMessage } from './useTimedMessage';
 
@@ -73,7 +74,7 @@ export function DeviceSessions() {
                   {row.current && <span className="devices__current">{t.thisDevice}</span>}
                 </span>
                 {row.lastSeenAt && (
-                  <span className="devices__time">{fill(t.lastActive, { time: formatDateTime(rt.core, row.lastSeenAt) })}</span>
+                  <span className="devices__time">{fill(t.lastActive, { time: valueOr(formatDateTime(rt.core, row.lastSeenAt), row.lastSeenAt) })}</span>
                 )}
               </div>
               {!row.current && (

@@ -1,7 +1,7 @@
 // Binding or changing the phone and e-mail: new identifier and current
 // password, then the 6-digit code.
 import { useState } from 'react';
-import { codeFieldText } from '../../core/clientRules';
+import { digitsOf } from './codeField';
 import { selectPrivacyBlur } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
@@ -82,7 +82,7 @@ export function IdentifierForm() {
             inputMode="numeric"
             autoComplete="one-time-code"
             value={code}
-            onChange={(text) => setCode(codeFieldText(rt.core, text))}
+            onChange={(text) => setCode(digitsOf(rt.core, text))}
           />
         ) : (
           <PasswordField

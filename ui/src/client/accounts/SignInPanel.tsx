@@ -5,13 +5,17 @@ import './account.css';
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { Form, Link } from 'react-aria-components';
 import { openExternalLink } from '../../bridge/shellActions';
-import { codeFieldText, resendCountdown } from '../../core/clientRules';
+import { resendCountdown } from '../../core/clientRules';
+import { valueOr } from '../../result';
+import { digitsOf } from './codeField';
 import { editionPolicyLinks } from '../../core/editionProfile';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
 import { Button, cx, Notice, PasswordField, Tab, TabList, TabPanel, Tabs, TextField } from '../../ui';
 import type { Challenge } from './accountApi';
 import { signInTexts, type SignInMode } from './signInTexts';
+
+const DEFAULT_COUNTDOWN = 60;
 
 interface Message {
   tone: 'error' | 'ok';
@@ -24,7 +28,7 @@ export function SignInPanel({ compact = false }: { compact?: boolean }) {
   const t = useTexts(signInTexts);
   const edition = useStudioSelector(({ state }) => state.edition);
   const china = edition.brandParam === 'wexo';
-  const links = useMemo(() => editionPolicyLinks(rt.core, edition), [rt.core, edition]);
+  const links = useMemo(() => valueOr(editionPolicyLinks(rt.core, edition), null), [rt.core, edition]);
 
   const [mode, setMode] = useState<SignInMode>('login');
   const [identifier, setIdentifier] = useState('');
@@ -57,7 +61,7 @@ export function SignInPanel({ compact = false }: { compact?: boolean }) {
   const receiveChallenge = (next: Challenge, sentText: string) => {
     setChallenge(next);
     setCode('');
-    setCountdown(resendCountdown(rt.core, next.resendAvailableAt, rt.now()));
+    setCountdown(valueOr(resendCountdown(rt.core, next.resendAvailableAt, rt.now()), DEFAULT_COUNTDOWN));
     setMessage({ tone: 'ok', text: fill(sentText, { target: next.maskedTarget || identifier.trim() }) });
   };
 
@@ -123,7 +127,7 @@ export function SignInPanel({ compact = false }: { compact?: boolean }) {
       setResending(false);
       if (!r.ok) return fail(r.error, t.resendFailed);
       setChallenge(r.challenge);
-      setCountdown(resendCountdown(rt.core, r.challenge.resendAvailableAt, rt.now()));
+      setCountdown(valueOr(resendCountdown(rt.core, r.challenge.resendAvailableAt, rt.now()), DEFAULT_COUNTDOWN));
       setMessage({ tone: 'ok', text: t.resent });
     });
   };
@@ -188,7 +192,7 @@ export function SignInPanel({ compact = false }: { compact?: boolean }) {
             inputMode="numeric"
             autoComplete="one-time-code"
             value={code}
-            onChange={(text) => setCode(codeFieldText(rt.core, text))}
+            onChange={(text) => setCode(digitsOf(rt.core, text))}
             isRequired
             className="signin__code"
           />
@@ -227,16 +231,18 @@ export function SignInPanel({ compact = false }: { compact?: boolean }) {
             {t.forgotLink}
           </Button>
         )}
-        <p className="signin__legal">
-          {t.agree}{' '}
-          <Link className="signin__link" onPress={() => void openExternalLink(links.termsUrl)}>
-            {t.terms}
-          </Link>{' '}
-          {t.and}{' '}
-          <Link className="signin__link" onPress={() => void openExternalLink(links.privacyUrl)}>
-            {t.privacy}
-          </Link>
-        </p>
+        {links && (
+          <p className="signin__legal">
+            {t.agree}{' '}
+            <Link className="signin__link" onPress={() => void openExternalLink(links.termsUrl)}>
+              {t.terms}
+            </Link>{' '}
+            {t.and}{' '}
+            <Link className="signin__link" onPress={() => void openExternalLink(links.privacyUrl)}>
+              {t.privacy}
+            </Link>
+          </p>
+        )}
       </div>
     </Form>
   );

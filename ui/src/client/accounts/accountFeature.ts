@@ -7,8 +7,10 @@ import {
   applyProfileAnswer,
   checkAccountInput,
   deviceNameFor,
+  type AccountCheck,
   type AccountCheckOperation,
 } from '../../core/clientRules';
+import { valueOr, type Result } from '../../result';
 import { defineFeature, type OpResult, type StudioFeature, type StudioRuntime } from '../../shell/store/feature';
 import { selectLocale, viewOf } from '../../shell/store/selectors';
 import type { ApiResult } from '../apiTypes';
@@ -28,9 +30,15 @@ export interface CloseAccountCredentials {
 function accountOperations(rt: StudioRuntime, features: () => readonly StudioFeature[]) {
   const editionId = () => rt.state().edition.editionId;
   const english = () => selectLocale(viewOf(rt)) !== 'zh-Hans';
-  const deviceName = () => deviceNameFor(rt.core, typeof navigator === 'undefined' ? '' : navigator.userAgent, editionId());
-  const check = (operation: AccountCheckOperation, fields: Record<string, string | undefined>) =>
-    checkAccountInput(rt.core, operation, fields, editionId());
+  const deviceName = () =>
+    valueOr(deviceNameFor(rt.core, typeof navigator === 'undefined' ? '' : navigator.userAgent, editionId()), rt.state().edition.productName);
+  // A check the core cannot make refuses the request (with the core's text).
+  const check = (operation: AccountCheckOperation, fields: Record<string, string | undefined>): AccountCheck => {
+    const checked = checkAccountInput(rt.core, operation, fields, editionId());
+    return checked.ok ? checked.value : { ok: false, status: 400, errorCode: 'CLIENT_CHECK_FAILED', errorMessage: checked.error };
+  };
+  const sessionRecord = (result: Result<Record<string, unknown>>, fallback: AuthSession) =>
+    result.ok ? (result.value as unknown as AuthSession) : fallback;
   const failed = (result: ApiResult, fallback: string): { ok: false; error: string } => ({
     ok: false,
     error: (!result.ok && result.errorMessage) || fallback,
@@ -53,7 +61,7 @@ function accountOperations(rt: StudioRuntime, features: () => readonly StudioFea
     return { ok: true };
   };
 
-  const withToken = async <R extends object>(run: (token: string) => Promise<OpResult<R>>): Promise<OpResult<R>> => {
+  const withToken = async <R extends object = object>(run: (token: string) => Promise<OpResult<R>>): Promise<OpResult<R>> => {
     const current = token();
     return current ? run(current) : { ok: false, error: SIGN_IN_FIRST };
   };
@@ -126,13 +134,13 @@ function accountOperations(rt: StudioRuntime, features: () => readonly StudioFea
       const sent = { displayName: displayName.trim(), bio: bio.trim(), avatarPreset };
       const current = token();
       if (!current) {
-        rt.set({ session: applyProfileAnswer(rt.core, session, sent, {}) });
+        rt.set({ session: sessionRecord(applyProfileAnswer(rt.core, session, sent, {}), session) });
         return { ok: true };
       }
       const result = await rt.api(ACCOUNT_PATHS.profile, { method: 'PATCH', body: sent, auth: 'token' });
       if (!result.ok) return failed(result, '保存失败');
       const latest = rt.state().session;
-      if (latest?.id === session.id) rt.set({ session: applyProfileAnswer(rt.core, latest, sent, result.data) });
+      if (latest?.id === session.id) rt.set({ session: sessionRecord(applyProfileAnswer(rt.core, latest, sent, result.data), latest) });
       return { ok: true };
     },
 
@@ -153,7 +161,9 @@ function accountOperations(rt: StudioRuntime, features: () => readonly StudioFea
         const result = await post(ACCOUNT_PATHS.bindVerify, { challengeId, code: code.trim() }, 'token');
         if (!result.ok) return result.errorCode === 'CODE_INVALID' ? { ok: false, error: CODE_MISMATCH } : failed(result, '验证码校验失败，请重试。');
         const latest = rt.state().session;
-        if (latest && latest.id === session?.id) rt.set({ session: applyBindIdentifierAnswer(rt.core, latest, result.data) });
+        if (latest && latest.id === session?.id) {
+          rt.set({ session: sessionRecord(applyBindIdentifierAnswer(rt.core, latest, result.data), latest) });
+        }
         return { ok: true };
       });
     },

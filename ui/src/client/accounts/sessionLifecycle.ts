@@ -6,12 +6,16 @@ import { loadAuthSession, saveAuthSession } from '../../bridge/sessionStore';
 import { buildAuthSession, refreshFailureSignsOut, sessionRestorePlan } from '../../core/clientRules';
 import type { StudioFeature, StudioRuntime } from '../../shell/store/feature';
 import { watch } from '../../shell/store/studioStore';
+import { valueOr } from '../../result';
 import type { ApiResult } from '../apiTypes';
 import { accessTokenOf, type AuthSession } from '../session';
 import { registerTokenProvider, type RefreshAnswer } from '../tokenProvider';
 import { ACCOUNT_PATHS } from './accountApi';
 
 const userAgent = () => (typeof navigator === 'undefined' ? '' : navigator.userAgent);
+
+/** True when a failed refresh means the session is dead (401, 403). */
+const signsOut = (rt: StudioRuntime, status: number) => valueOr(refreshFailureSignsOut(rt.core, status), status === 401 || status === 403);
 
 /** The session of a session answer; a failure result when it has no access token. */
 export function sessionFromAnswer(
@@ -20,8 +24,12 @@ export function sessionFromAnswer(
   typedIdentifier: string,
 ): { ok: true; session: AuthSession } | { ok: false; status: number; errorMessage: string } {
   if (!result.ok) return { ok: false, status: result.status, errorMessage: result.errorMessage };
-  const built = buildAuthSession<AuthSession>(rt.core, result.data, typedIdentifier, rt.state().edition.editionId, userAgent());
-  return built.ok ? built : { ok: false, status: result.status, errorMessage: built.errorMessage };
+  const built = buildAuthSession(rt.core, result.data, typedIdentifier, rt.state().edition.editionId, userAgent());
+  if (!built.ok) return { ok: false, status: result.status, errorMessage: built.error };
+  const answer = built.value;
+  return answer.ok
+    ? { ok: true, session: answer.session as unknown as AuthSession }
+    : { ok: false, status: result.status, errorMessage: answer.errorMessage };
 }
 
 /** Calls the refresh endpoint for a session; the new session, or the failure's status. */
@@ -62,13 +70,16 @@ export async function adoptSession(rt: StudioRuntime, features: () => readonly S
 /** Reads the stored session; refreshes it first when its token expires within 300 s. */
 export async function restoreSession(rt: StudioRuntime): Promise<{ session: AuthSession | null; refreshed: boolean }> {
   const editionId = rt.state().edition.editionId;
-  const plan = sessionRestorePlan<AuthSession>(rt.core, await loadAuthSession(editionId), rt.now());
-  if (plan.action === 'signedOut') return { session: null, refreshed: false };
-  if (plan.action === 'use') return { session: plan.session, refreshed: false };
-  const refreshed = await refreshSession(rt, plan.session);
+  const planned = sessionRestorePlan(rt.core, await loadAuthSession(editionId), rt.now());
+  // A plan the core could not make starts signed out, like an unreadable session.
+  if (!planned.ok || planned.value.action === 'signedOut') return { session: null, refreshed: false };
+  const plan = planned.value;
+  const stored = plan.session as unknown as AuthSession;
+  if (plan.action === 'use') return { session: stored, refreshed: false };
+  const refreshed = await refreshSession(rt, stored);
   if (refreshed.ok) return { session: refreshed.session, refreshed: true };
   // A dead session starts signed out; a busy or unreachable backend keeps it.
-  return refreshFailureSignsOut(rt.core, refreshed.status) ? { session: null, refreshed: false } : { session: plan.session, refreshed: false };
+  return signsOut(rt, refreshed.status) ? { session: null, refreshed: false } : { session: stored, refreshed: false };
 }
 
 /** The session as the host stores it: JSON for a real session, null for none or the guest preview. */
@@ -94,7 +105,7 @@ export function startSessionLifecycle(rt: StudioRuntime, features: () => readonl
       if (current !== refused) return current;
       if (!session.refreshToken) return { authInvalid: true };
       const refreshed = await refreshSession(rt, session);
-      if (!refreshed.ok) return { authInvalid: refreshFailureSignsOut(rt.core, refreshed.status) };
+      if (!refreshed.ok) return { authInvalid: signsOut(rt, refreshed.status) };
       // Only replace the session the refresh was made for.
       if (live && rt.state().session?.id === session.id && accessTokenOf(rt.state().session) === refused) {
         rt.set({ session: refreshed.session });

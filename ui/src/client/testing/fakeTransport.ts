@@ -2,6 +2,7 @@
 // method and path; every request is recorded (headers and body included).
 import type { HostRequestOptions, HostResponse } from '../../bridge/hostRequest';
 import type { ApiTransport } from '../apiRequest';
+import { failure, ok, type Result } from '../../result';
 
 export interface RecordedRequest {
   method: string;
@@ -29,7 +30,7 @@ export const json = (status: number, body: unknown): HostResponse => ({ status, 
 export function fakeTransport(): FakeTransport {
   const requests: RecordedRequest[] = [];
   const routes = new Map<string, Route>();
-  const handle = async (url: string, options: HostRequestOptions): Promise<HostResponse> => {
+  const handle = async (url: string, options: HostRequestOptions): Promise<Result<HostResponse>> => {
     const path = url.replace(/^https?:\/\/[^/]+/, '');
     const method = options.method ?? 'GET';
     let parsed: unknown;
@@ -41,8 +42,13 @@ export function fakeTransport(): FakeTransport {
     const request: RecordedRequest = { method, url, path, headers: { ...(options.headers ?? {}) }, body: options.body, json: parsed };
     requests.push(request);
     const route = routes.get(`${method} ${path.split('?')[0]}`);
-    if (!route) return { status: 404, body: JSON.stringify({ error: 'NOT_FOUND' }) };
-    return route(request);
+    if (!route) return ok({ status: 404, body: JSON.stringify({ error: 'NOT_FOUND' }) });
+    try {
+      return ok(await route(request));
+    } catch (error) {
+      // A route that throws is a transport failure, as the host reports one.
+      return failure(error instanceof Error ? error.message : String(error));
+    }
   };
   return {
     requests,
@@ -54,7 +60,9 @@ export function fakeTransport(): FakeTransport {
     request: (url, options) => handle(url, options),
     async stream(url, options, onChunk) {
       const response = await handle(url, options);
-      if (response.status >= 200 && response.status < 300 && response.body) onChunk?.(response.body);
+      if (response.ok && response.value.status >= 200 && response.value.status < 300 && response.value.body) {
+        onChunk?.(response.value.body);
+      }
       return response;
     },
   };

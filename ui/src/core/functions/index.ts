@@ -2,6 +2,7 @@
 // one map per registration module of the core (core/api/function_modules.h).
 // A new module adds its file and one line here; coreFunctions.test.ts holds
 // the map against the core's own list.
+import { accountFunctions } from './account';
 import { campRuleFunctions } from './campRules';
 import { campStudioFunctions } from './campStudio';
 import { catalogueFunctions } from './catalogue';
@@ -10,6 +11,7 @@ import { coachFunctions } from './coach';
 import { communityFunctions } from './community';
 import { copyFunctions } from './copy';
 import { checkFunctions, discoverStudioFunctions, exploreFunctions, growthMapFunctions } from './discover';
+import { frameFunctions } from './frame';
 import { growthFunctions } from './growth';
 import { learnerFunctions } from './learner';
 import { studioFunctions } from './studio';
@@ -39,6 +41,8 @@ export const coreFunctionModules = {
   discoverStudio: discoverStudioFunctions,
   store: storeFunctions,
   community: communityFunctions,
+  account: accountFunctions,
+  frame: frameFunctions,
 };
 
 type UnionToIntersection<U> = (U extends unknown ? (x: U) => void : never) extends (x: infer I) => void ? I : never;

@@ -89,4 +89,14 @@ export const studioFunctions = {
     OperationAnswer<{ kernelPatch: KernelFields }>
   >(),
   advanceExplorationGroup: fn<NoArgs, OperationAnswer>(),
+  /** The frame's preferences, checked whole before any change. */
+  studioSetPreferences: fn<
+    { privacyBlurEnabled?: boolean; preferredLanguage?: string; activeTrackId?: string; dailyReminderTime?: string },
+    OperationAnswer
+  >(),
+  /** Today's counts of the document in the device's time zone. */
+  studioProgressCounts: fn<
+    { trackId?: string; now: number; timezoneOffset?: number },
+    { swipesToday: number; artifacts: number; growthRecords: number; completedCampDays: number }
+  >(),
 };

@@ -30,7 +30,7 @@ const WITHOUT_CORE: Record<'en' | 'zh-Hans', BoundaryTexts> = {
 function textsFor(core: StudioCore | null | undefined, locale: string | undefined): BoundaryTexts {
   const documentLanguage = typeof document === 'undefined' ? '' : document.documentElement.lang || navigator.language;
   if (core) {
-    const answer = core.call<BoundaryTexts>('errorBoundaryTexts', { locale, documentLanguage });
+    const answer = core.call('errorBoundaryTexts', { locale, documentLanguage });
     if (answer.ok) return answer.value;
   }
   const lang = (locale ?? documentLanguage).toLowerCase();

@@ -2,10 +2,10 @@
 // editions and the update button.
 import { CircleArrowUp, Compass, Archive, Shuffle, Sprout, Tent, type LucideIcon } from 'lucide-react';
 import { Button } from 'react-aria-components';
-import { shortcutLabel, type CopyKey } from '../../core/copy';
+import type { CopyKey } from '../../core/copy';
 import { cx } from '../../ui';
 import type { Workspace } from '../store/rootState';
-import { selectCopy, selectMultiTrack } from '../store/selectors';
+import { selectCopy, selectMultiTrack, shortcutText } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 import { fill, useTexts } from '../texts';
 import { useCommands } from './commandsContext';
@@ -39,7 +39,7 @@ export function NavigationRail() {
       <ul className="rail__list">
         {WORKSPACE_NAV.map(({ tab, icon: Icon, labelKey }, index) => {
           const label = copy[labelKey] as string;
-          const shortcut = shortcutLabel(rt.core, String(index + 1), isMac);
+          const shortcut = shortcutText(rt.core, String(index + 1), isMac);
           return (
             <li key={tab}>
               <Button

@@ -16,10 +16,12 @@ function usePillInput(): PillInput {
   return useStudioSelector((view) => {
     const trackId = selectActiveTrackId(view);
     const counts = view.vault.select(`progress:${trackId}`, (core) => studioProgressCounts(core, rt.now(), trackId));
-    const input: PillInput = {
-      swipesToday: counts.swipesToday,
-      actionCount: counts.artifacts + counts.growthRecords + counts.completedCampDays,
-    };
+    const input: PillInput = counts.ok
+      ? {
+          swipesToday: counts.value.swipesToday,
+          actionCount: counts.value.artifacts + counts.value.growthRecords + counts.value.completedCampDays,
+        }
+      : {};
     for (const feature of rt.features) {
       const extra = feature.progress?.(rt);
       if (extra) Object.assign(input, extra);
@@ -34,7 +36,9 @@ export function ProgressPill() {
   const locale = useStudioSelector(selectLocale);
   const editionId = useStudioSelector(({ state }) => state.edition.editionId);
   const input = usePillInput();
-  const pill = useMemo(() => progressPill(rt.core, { ...input, locale, editionId }), [rt.core, input, locale, editionId]);
+  const answer = useMemo(() => progressPill(rt.core, { ...input, locale, editionId }), [rt.core, input, locale, editionId]);
+  if (!answer.ok) return null;
+  const pill = answer.value;
   const done = RING({ endAngle: 2 * Math.PI * pill.ratio }) ?? '';
   return (
     <Button className="pill" aria-label={`${pill.text} ${pill.detail}`} onPress={() => ops.setActiveTab('sprint')}>

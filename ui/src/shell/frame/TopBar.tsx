@@ -5,10 +5,9 @@ import { ChevronLeft, Eye, EyeOff, Search } from 'lucide-react';
 import { Button, ToggleButton, ToggleButtonGroup } from 'react-aria-components';
 import brandMark from '../../../../assets/brand/brand-mark.svg';
 import { AvatarBadge } from '../../client/accounts/AvatarBadge';
-import { shortcutLabel } from '../../core/copy';
 import { IconButton } from '../../ui';
 import { trackViewOf } from '../palette/paletteItems';
-import { selectAccent, selectCopy, selectLocale, selectMultiTrack, selectPrivacyBlur } from '../store/selectors';
+import { selectAccent, selectCopy, selectLocale, selectMultiTrack, selectPrivacyBlur, shortcutText } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 import { fill, useChinese, useTexts } from '../texts';
 import type { CampsShelfTab } from './frameFeature';
@@ -95,8 +94,8 @@ export function TopBar() {
   const blurred = useStudioSelector(selectPrivacyBlur);
   const tab = useStudioSelector(({ state }) => state.activeTab);
   const session = useStudioSelector(({ state }) => state.session);
-  const paletteShortcut = shortcutLabel(rt.core, 'k', isMac);
-  const blurShortcut = shortcutLabel(rt.core, 'h', isMac, true);
+  const paletteShortcut = shortcutText(rt.core, 'k', isMac);
+  const blurShortcut = shortcutText(rt.core, 'h', isMac, true);
   return (
     <header className="topbar" data-drag-region>
       <div className="topbar__left">

@@ -6,6 +6,7 @@ import { shortcutCommand, windowTitle, type TitlePhase } from '../../core/frameR
 import type { CommandRegistry } from '../commands/commandRegistry';
 import { isWorkspace } from '../store/rootState';
 import { selectLocale } from '../store/selectors';
+import { valueOr } from '../../result';
 import { useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 
 export const NAVIGATE_EVENT = 'studio://navigate';
@@ -23,7 +24,7 @@ export function useDocumentFacts(phase: TitlePhase, onLocaleChange?: (locale: st
     onLocaleChange?.(locale);
   }, [locale, onLocaleChange]);
   useEffect(() => {
-    document.title = windowTitle(rt.core, { phase, tab, locale, productName, editionId });
+    document.title = valueOr(windowTitle(rt.core, { phase, tab, locale, productName, editionId }), productName);
   }, [rt.core, phase, tab, locale, productName, editionId]);
 }
 
@@ -34,7 +35,7 @@ export function useShortcuts(registry: CommandRegistry, active: boolean) {
     if (!active) return;
     const onKey = (event: KeyboardEvent) => {
       if (event.defaultPrevented || !(event.metaKey || event.ctrlKey)) return;
-      const id = shortcutCommand(rt.core, {
+      const answer = shortcutCommand(rt.core, {
         key: event.key,
         code: event.code,
         meta: event.metaKey,
@@ -42,6 +43,7 @@ export function useShortcuts(registry: CommandRegistry, active: boolean) {
         shift: event.shiftKey,
         alt: event.altKey,
       });
+      const id = answer.ok ? answer.value : null;
       // "submit" belongs to the editors, which handle ⌘Enter themselves.
       if (id && id !== 'submit' && registry.run(id)) event.preventDefault();
     };

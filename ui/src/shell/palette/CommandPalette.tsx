@@ -16,7 +16,8 @@ import {
   ModalOverlay,
   SearchField,
 } from 'react-aria-components';
-import { filterPaletteItems, type PaletteItem } from '../../core/frameRules';
+import { filterPaletteItems, type PaletteGroups, type PaletteItem } from '../../core/frameRules';
+import { valueOr } from '../../result';
 import { selectCopy } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 import { fill, useTexts, type Bilingual } from '../texts';
@@ -29,6 +30,8 @@ const texts = {
   label: { zh: '命令面板', en: 'Command palette' },
 } satisfies Record<string, Bilingual>;
 
+const NO_GROUPS: PaletteGroups = { count: 0, groups: [] };
+
 function PaletteBody({ onClose }: { onClose: () => void }) {
   const rt = useStudioRuntime();
   const commands = useCommands();
@@ -37,7 +40,7 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
   // Items are built once per opening, from the state at that moment.
   const [items] = useState<PaletteItem[]>(() => paletteItems(rt));
   const [query, setQuery] = useState('');
-  const result = useMemo(() => filterPaletteItems(rt.core, items, query), [rt.core, items, query]);
+  const result = useMemo(() => valueOr(filterPaletteItems(rt.core, items, query), NO_GROUPS), [rt.core, items, query]);
   const byId = useMemo(() => new Map(items.map((item) => [item.id, item])), [items]);
 
   const runItem = (id: string) => {

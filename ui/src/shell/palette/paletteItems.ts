@@ -8,6 +8,7 @@ import { buildTrackView, tracksForEdition, type TrackView } from '../../core/tra
 import type { EditionProfile } from '../../core/editionProfile';
 import { isInsideHost } from '../../bridge/bridge';
 import type { StudioRuntime } from '../store/feature';
+import { valueOr } from '../../result';
 import { selectActiveTrackId, selectLocale, selectMultiTrack, selectPrivacyBlur, viewOf } from '../store/selectors';
 
 // Track views are large; one per core, track and locale is kept.
@@ -60,4 +61,4 @@ export function paletteArgs(rt: StudioRuntime): PaletteArgs {
   return args;
 }
 
-export const paletteItems = (rt: StudioRuntime): PaletteItem[] => buildPaletteItems(rt.core, paletteArgs(rt));
+export const paletteItems = (rt: StudioRuntime): PaletteItem[] => valueOr(buildPaletteItems(rt.core, paletteArgs(rt)), []);

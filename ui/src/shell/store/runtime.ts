@@ -96,7 +96,9 @@ export function createStudio(options: RuntimeOptions): StudioInstance {
     api: (path, opts = {}) => apiRequest(apiBaseUrl, path, withAuth(opts)),
     apiStream: (path, opts = {}, onChunk) => apiStreamRequest(apiBaseUrl, path, withAuth(opts), onChunk),
     commitVault: () => {
-      const status = studioStatus(core);
+      const answer = studioStatus(core);
+      if (!answer.ok) return;
+      const status = answer.value;
       store.setState((state) =>
         state.vault.version === status.version && state.vault.loaded === status.loaded && state.vault.accountKey === status.accountKey
           ? null

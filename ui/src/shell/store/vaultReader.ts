@@ -6,8 +6,8 @@ import { studioVaultValue, type LearnerVault } from '../../core/learner';
 import type { StudioCore } from '../../core/studioCore';
 
 export interface VaultReader {
-  /** One top-level value of the document. */
-  value<K extends keyof LearnerVault & string>(key: K): LearnerVault[K];
+  /** One top-level value of the document (undefined if the core cannot answer). */
+  value<K extends keyof LearnerVault & string>(key: K): LearnerVault[K] | undefined;
   /** Any value derived from the document (or the core), recomputed once per version. */
   select<T>(name: string, compute: (core: StudioCore) => T): T;
 }
@@ -24,6 +24,10 @@ export function createVaultReader(core: StudioCore, version: () => number): Vaul
   };
   return {
     select,
-    value: (key) => select(`value:${key}`, (c) => studioVaultValue(c, key) as never),
+    value: (key) =>
+      select(`value:${key}`, (c) => {
+        const answer = studioVaultValue(c, key);
+        return (answer.ok ? answer.value : undefined) as never;
+      }),
   };
 }

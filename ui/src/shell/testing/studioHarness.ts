@@ -64,7 +64,9 @@ export async function createHarness(options: HarnessOptions = {}): Promise<Harne
   transport.route('GET /api/v1/system/liveness', json(200, { status: 'alive', releaseSha: 'abcdef0123456789' }));
   configureApiClient(core, transport);
 
-  const edition = resolveEditionProfile(core, options.editionKey);
+  const resolved = resolveEditionProfile(core, options.editionKey);
+  if (!resolved.ok) throw new Error(resolved.error);
+  const edition = resolved.value;
   const waiting = new Map<string, () => void>();
   const stores: HostStores = {
     sessions: new Map(options.session ? [[edition.editionId, JSON.stringify(options.session)]] : []),

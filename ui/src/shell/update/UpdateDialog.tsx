@@ -4,12 +4,12 @@ import '../vault/vault.css';
 import { Download, ExternalLink, RotateCw } from 'lucide-react';
 import { openExternalLink } from '../../bridge/shellActions';
 import { downloadPageUrl } from '../../bridge/desktopUpdate';
-import { resolveEditionProfile } from '../../core/editionProfile';
 import { Button, Dialog, Notice, ProgressBar, Spinner } from '../../ui';
 import { selectCopy } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 import { fill, useTexts } from '../texts';
 import { barPercent, percentText, updateTexts } from './updateTexts';
+import { portalsOf } from './updateFeature';
 
 export function UpdateDialog() {
   const rt = useStudioRuntime();
@@ -25,10 +25,7 @@ export function UpdateDialog() {
   const close = () => ops.setOverlay(null);
   const pageUrl = () =>
     info?.pageUrl ??
-    downloadPageUrl(edition, {
-      chinaPortalUrl: resolveEditionProfile(rt.core, 'wexo-cn').webPortalUrl,
-      globalPortalUrl: resolveEditionProfile(rt.core, 'zentrova-global').webPortalUrl,
-    });
+    downloadPageUrl(edition, portalsOf(rt));
 
   return (
     <Dialog

@@ -47,11 +47,13 @@ const initialUpdate = (): UpdateSlice => ({
   checkedFromRow: false,
 });
 
-function portalsOf(rt: StudioRuntime): UpdatePortals {
-  return {
-    chinaPortalUrl: resolveEditionProfile(rt.core, 'wexo-cn').webPortalUrl,
-    globalPortalUrl: resolveEditionProfile(rt.core, 'zentrova-global').webPortalUrl,
+/** The two portals of the build's edition addresses. */
+export function portalsOf(rt: Pick<StudioRuntime, 'core'>): UpdatePortals {
+  const portal = (key: string) => {
+    const profile = resolveEditionProfile(rt.core, key);
+    return profile.ok ? profile.value.webPortalUrl : '';
   };
+  return { chinaPortalUrl: portal('wexo-cn'), globalPortalUrl: portal('zentrova-global') };
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : typeof error === 'string' ? error : '');
@@ -66,17 +68,15 @@ function updateOperations(rt: StudioRuntime) {
       if (options.openDialog) rt.set({ overlay: 'update' });
       if (rt.slice('update').checking) return { ok: true };
       set({ checking: true, error: null, installSuccess: false, checkedFromRow: false });
-      try {
-        const info = await checkForUpdates(rt.state().edition, portalsOf(rt));
-        set({ info, checkedFromRow: Boolean(options.fromRow) });
+      const checked = await checkForUpdates(rt.state().edition, portalsOf(rt));
+      set({ checking: false });
+      if (checked.ok) {
+        set({ info: checked.value, checkedFromRow: Boolean(options.fromRow) });
         return { ok: true };
-      } catch (error) {
-        const message = messageOf(error) || (english() ? 'Unable to check for updates right now.' : '暂时无法检查更新，请稍后重试。');
-        set({ error: message });
-        return { ok: false, error: message };
-      } finally {
-        set({ checking: false });
       }
+      const message = checked.error || (english() ? 'Unable to check for updates right now.' : '暂时无法检查更新，请稍后重试。');
+      set({ error: message });
+      return { ok: false, error: message };
     },
 
     async installNativeUpdate(): Promise<OpResult> {
@@ -84,7 +84,7 @@ function updateOperations(rt: StudioRuntime) {
       set({ installing: true, error: null, progress: { downloadedBytes: 0, totalBytes: null, percent: 0, phase: 'downloading' } });
       try {
         const result = await installUpdate((progress) => set({ progress }));
-        if (result.ok && result.installed) {
+        if (result.ok && result.value) {
           const last = rt.slice('update').progress;
           set({
             installSuccess: true,

@@ -5,6 +5,7 @@ import { useMemo } from 'react';
 import { openExternalLink } from '../../bridge/shellActions';
 import { editionPolicyLinks } from '../../core/editionProfile';
 import { Button, Card } from '../../ui';
+import { valueOr } from '../../result';
 import { selectChinese, selectCopy } from '../store/selectors';
 import { useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
 import { useTexts } from '../texts';
@@ -17,16 +18,20 @@ export function AboutPage() {
   const chinese = useStudioSelector(selectChinese);
   const edition = useStudioSelector(({ state }) => state.edition);
   const version = useStudioSelector(({ state }) => state.platformInfo.appVersion);
-  const links = useMemo(() => editionPolicyLinks(rt.core, edition), [rt.core, edition]);
+  const links = useMemo(() => valueOr(editionPolicyLinks(rt.core, edition), null), [rt.core, edition]);
   const mainland = edition.editionId === 'wexo-cn';
   const footer = edition.legalFooter;
   const disclosure = mainland
     ? MAINLAND_AI_DISCLOSURE
     : { title: copy.aiDisclosureTitle, body: copy.aiDisclosureBody };
   const linkRows = [
-    { label: t.privacyPolicy, url: links.privacyUrl },
-    { label: t.terms, url: links.termsUrl },
-    ...(links.membershipUrl ? [{ label: t.membershipTerms, url: links.membershipUrl }] : []),
+    ...(links
+      ? [
+          { label: t.privacyPolicy, url: links.privacyUrl },
+          { label: t.terms, url: links.termsUrl },
+          ...(links.membershipUrl ? [{ label: t.membershipTerms, url: links.membershipUrl }] : []),
+        ]
+      : []),
     { label: t.website, url: edition.webPortalUrl },
   ];
   return (

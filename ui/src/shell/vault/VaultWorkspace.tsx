@@ -5,6 +5,7 @@ import { Button, Label, ListBox, ListBoxItem, Select, SelectValue, Popover } fro
 import { AccountSection } from '../../client/accounts/AccountSection';
 import { localeOptions } from '../../core/copy';
 import { cx, EmptyState } from '../../ui';
+import { valueOr } from '../../result';
 import type { ProfileSection } from '../store/rootState';
 import { selectCopy, selectLocale, selectMultiLocale } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
@@ -19,7 +20,7 @@ function LanguageSelector() {
   const copy = useStudioSelector(selectCopy);
   const locale = useStudioSelector(selectLocale);
   const policy = useStudioSelector(({ state }) => state.edition.localePolicy);
-  const options = localeOptions(rt.core, policy);
+  const options = valueOr(localeOptions(rt.core, policy), []);
   return (
     <Select className="vault-nav__language" selectedKey={locale} onSelectionChange={(key) => key && ops.setLanguage(String(key))}>
       <Label className="vault-nav__language-label">

@@ -7,7 +7,7 @@
 // the loaded document restarts a 350 ms timer; when it fires the whole
 // document is written. Writes and deletes go out one after another, so a
 // delete never races an earlier save of the same file.
-import { deleteLearnerVault, loadLearnerVault, saveLearnerVault } from '../../bridge/vaultStore';
+import { deleteLearnerVault, keepUnreadableVaultAside, loadLearnerVault, saveLearnerVault } from '../../bridge/vaultStore';
 import { vaultAccountKey } from '../../client/session';
 import { studioLoadVault, studioSerializeVault, studioSwitchAccount } from '../../core/learner';
 import { defineFeature, type StudioFeature, type StudioRuntime } from '../store/feature';
@@ -33,9 +33,9 @@ function vaultOperations(rt: StudioRuntime, features: () => readonly StudioFeatu
   /** Writes the document now if one is loaded (the timer's action). */
   const saveNow = (): Promise<void> => {
     cancelTimer();
-    const snapshot = studioSerializeVault(rt.core);
-    if (!snapshot.loaded || snapshot.text === null) return writes;
-    const { editionId, accountKey, text } = snapshot;
+    const answer = studioSerializeVault(rt.core);
+    if (!answer.ok || !answer.value.loaded || answer.value.text === null) return writes;
+    const { editionId, accountKey, text } = answer.value;
     return enqueue(() => saveLearnerVault(editionId, accountKey, text));
   };
 
@@ -51,17 +51,24 @@ function vaultOperations(rt: StudioRuntime, features: () => readonly StudioFeatu
     const editionId = rt.state().edition.editionId;
     const switched = studioSwitchAccount(rt.core, accountKey);
     rt.commitVault();
-    for (const feature of features()) {
-      feature.afterAccountSwitch?.(rt, {
-        previousAccountKey: switched.previousAccountKey,
-        accountKey,
-        guestDocumentText: switched.guestDocumentText,
-      });
+    if (switched.ok) {
+      for (const feature of features()) {
+        feature.afterAccountSwitch?.(rt, {
+          previousAccountKey: switched.value.previousAccountKey,
+          accountKey,
+          guestDocumentText: switched.value.guestDocumentText,
+        });
+      }
     }
     const stored = await loadLearnerVault(editionId, accountKey);
     if (seq !== loadSeq) return; // a newer load supersedes this one
     const loaded = studioLoadVault(rt.core, accountKey, stored, editionId);
-    if (loaded.discarded) return;
+    if (!loaded.ok || loaded.value.discarded) return;
+    // Stored text the core could not read is kept beside the vault before the
+    // next save (due 350 ms after this load) writes the defaults over it.
+    if (loaded.value.unreadable && stored !== null) {
+      void enqueue(() => keepUnreadableVaultAside(editionId, accountKey, stored));
+    }
     for (const feature of features()) {
       try {
         feature.afterVaultLoad?.(rt, accountKey);
