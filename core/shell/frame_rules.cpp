@@ -66,7 +66,7 @@ std::string window_title(TitlePhase phase, std::string_view tab, std::string_vie
   static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
       {"discover", "navDiscover"}, {"sprint", "navSprint"}, {"camps", "navCamps"}, {"vault", "navVault"}};
   // The fixed words are Chinese or English; the workspace label is the copy's.
-  const Json copy = copy_for(locale, edition_id);
+  const Json copy = copy_for(locale, edition_id).value_or(Json::object());
   for (const auto& [id, key] : kLabels) {
     if (id == tab) return copy_text(copy, key) + " · " + product;
   }
@@ -126,7 +126,7 @@ Json progress_pill(const PillInput& in, std::string_view locale, std::string_vie
   done = std::min(done, total);
   const bool complete = done == total;
   const long long count = std::max(0LL, in.action_count);
-  const std::string label = string_or(copy_for(locale, edition_id), "actionProgressLabel");
+  const std::string label = string_or(copy_for(locale, edition_id).value_or(Json::object()), "actionProgressLabel");
   return Json{{"done", done},
               {"total", total},
               {"ratio", std::max(kMinimumRing, static_cast<double>(done) / static_cast<double>(total))},

@@ -133,7 +133,7 @@ void add_map(Json& out, const Json& args, const Json& copy, Words w) {
 
 Json build_palette_items(const Json& args) {
   const std::string locale = string_or(args, "locale", "en");
-  const Json copy = copy_for(locale, string_or(args, "editionId"));
+  const Json copy = copy_for(locale, string_or(args, "editionId")).value_or(Json::object());
   const Words words{locale == "zh-Hans"};
   Json out = Json::array();
   add_workspaces(out, copy, bool_or(args, "isMac", false));
