@@ -50,7 +50,7 @@ export function UpdateDialog() {
             {installing && progress && (
               <ProgressBar
                 label={progress.phase === 'installing' ? t.installingPhase : t.downloadingPhase}
-                value={progress.percent ?? 0}
+                value={progress.percent}
                 valueText={percentText(progress.percent)}
                 barPercent={barPercent(progress.percent)}
               />

@@ -35,7 +35,7 @@ export function UpdateRow() {
         {installing && progress && (
           <ProgressBar
             label={progress.phase === 'installing' ? t.rowInstallingPhase : t.rowDownloadingPhase}
-            value={progress.percent ?? 0}
+            value={progress.percent}
             valueText={percentText(progress.percent)}
             barPercent={barPercent(progress.percent)}
           />

@@ -66,7 +66,10 @@ function updateOperations(rt: StudioRuntime) {
     /** Checks for a newer version; `openDialog` shows the dialog, `fromRow` marks a settings-row check. */
     async checkForUpdates(options: { openDialog?: boolean; fromRow?: boolean } = {}): Promise<OpResult> {
       if (options.openDialog) rt.set({ overlay: 'update' });
-      if (rt.slice('update').checking) return { ok: true };
+      // A check during an install, or once one awaits its restart, would hide
+      // the progress or the restart button; the installed version is newest.
+      const { checking, installing, installSuccess } = rt.slice('update');
+      if (checking || installing || installSuccess) return { ok: true };
       set({ checking: true, error: null, installSuccess: false, checkedFromRow: false });
       const checked = await checkForUpdates(rt.state().edition, portalsOf(rt));
       set({ checking: false });
