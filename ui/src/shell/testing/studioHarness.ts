@@ -1,8 +1,9 @@
 // A studio for tests: the real WebAssembly core and feature modules, a fake
-// host (session and vault stores in memory) and a fake backend transport.
+// host (session and vault stores in memory) and a fake backend transport (or
+// a real one, for the journeys against the reference backend).
 import { installFakeHost, type FakeHost } from '../../bridge/testing/fakeHost';
 import { browserPlatformInfo } from '../../bridge/platformInfo';
-import { configureApiClient } from '../../client/apiRequest';
+import { configureApiClient, type ApiTransport } from '../../client/apiRequest';
 import { fakeTransport, json, type FakeTransport } from '../../client/testing/fakeTransport';
 import { resolveEditionProfile, type EditionProfile } from '../../core/editionProfile';
 import { studioOpen } from '../../core/learner';
@@ -46,6 +47,8 @@ export interface HarnessOptions {
   vaults?: Record<string, string>;
   holdVaultLoads?: boolean;
   features?: readonly StudioFeature[];
+  /** Sends requests somewhere real instead of to `transport`. */
+  backend?: ApiTransport;
 }
 
 /** A session answer of the backend. */
@@ -62,7 +65,7 @@ export async function createHarness(options: HarnessOptions = {}): Promise<Harne
   const core = await testCore();
   const transport = fakeTransport();
   transport.route('GET /api/v1/system/liveness', json(200, { status: 'alive', releaseSha: 'abcdef0123456789' }));
-  configureApiClient(core, transport);
+  configureApiClient(core, options.backend ?? transport);
 
   const resolved = resolveEditionProfile(core, options.editionKey);
   if (!resolved.ok) throw new Error(resolved.error);
