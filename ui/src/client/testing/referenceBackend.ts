@@ -5,6 +5,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { request as httpsRequest } from 'node:https';
+import { isIP } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { HostRequestOptions, HostResponse } from '../../bridge/hostRequest';
@@ -58,11 +59,16 @@ function send(
         host: '127.0.0.1',
         port,
         ca,
-        // The development certificate names every edition host.
-        servername: target.hostname,
+        // The development certificate names every edition host and localhost.
+        servername: isIP(target.hostname) ? 'localhost' : target.hostname,
         method: options.method ?? 'GET',
         path: `${target.pathname}${target.search}`,
-        headers: { ...(options.headers ?? {}), Host: target.host },
+        // A sized body, as the host's client sends it (never chunked).
+        headers: {
+          ...(options.headers ?? {}),
+          Host: target.host,
+          ...(options.body === undefined ? {} : { 'Content-Length': String(Buffer.byteLength(options.body)) }),
+        },
         timeout: options.timeoutMs ?? 20_000,
       },
       (res) => {
