@@ -1,0 +1,50 @@
+// The community space on screen: what others wrote is shown as text, and
+// ⌘/Ctrl+Enter posts from the composer.
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { StudioCore } from '../../core/studioCore';
+import { loadTestCore } from '../../core/testing/loadTestCore';
+import { ok, scriptedStoreApi } from '../store/testing/scriptedStoreApi';
+import { communityPaths } from './communityApi';
+import { CommunitySpace } from './CommunitySpace';
+
+let core: StudioCore;
+beforeAll(async () => {
+  core = await loadTestCore();
+});
+afterEach(cleanup);
+
+const paths = communityPaths('c-9');
+const hostile = '<img src=x onerror="window.__owned=1"><b>bold</b>';
+
+function mount() {
+  const backend = scriptedStoreApi();
+  backend.on(paths.summary, ok({ cohort: { name: '班级' }, permissions: { canPost: true, canComment: true } }));
+  backend.on(paths.posts(null, 'all'), ok({ items: [{ id: 'p1', author: { userId: 'u1', displayName: '<i>A</i>' }, body: hostile, commentCount: 0 }] }));
+  const view = render(
+    <CommunitySpace core={core} api={backend.api} cohortId="c-9" dayIndex={0} zeroBased locale="zh-Hans" privacyBlur={false} timezoneOffset={-480} now={() => 0} />,
+  );
+  return { backend, view };
+}
+
+describe('community space', () => {
+  it('shows posts and names as text, never as markup', async () => {
+    const { view } = mount();
+    expect(await screen.findByText(hostile)).toBeTruthy();
+    expect(screen.getByText('<i>A</i>')).toBeTruthy();
+    expect(view.container.querySelector('.community__feed img, .community__feed b, .community__feed i')).toBeNull();
+  });
+
+  it('Ctrl+Enter posts the composer text, except while an input method composes', async () => {
+    const { backend } = mount();
+    backend.on(paths.newPost, ok({ post: { id: 'p2', author: { userId: 'me' }, topicTag: 'daily_work', body: '今天的尝试', isMine: true } }));
+    const editor = await screen.findByPlaceholderText(/⌘\+Enter 快速发布/);
+    fireEvent.change(editor, { target: { value: '今天的尝试' } });
+    fireEvent.keyDown(editor, { key: 'Enter', ctrlKey: true, isComposing: true });
+    expect(backend.callsTo(paths.newPost)).toHaveLength(0);
+    fireEvent.keyDown(editor, { key: 'Enter', ctrlKey: true });
+    await waitFor(() => expect(backend.callsTo(paths.newPost)).toHaveLength(1));
+    expect(backend.callsTo(paths.newPost)[0].options.body).toEqual({ body: '今天的尝试', dayIndex: 0, topicTag: 'daily_work' });
+    await waitFor(() => expect((editor as HTMLTextAreaElement).value).toBe(''));
+  });
+});
