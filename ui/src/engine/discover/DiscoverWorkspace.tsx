@@ -1,0 +1,103 @@
+// The discover workspace: its header (signals, lit topics, checks, the
+// matched camp), the three tabs (arrow keys move between them) and the open
+// tab. The map tab is ringed briefly after each recorded answer.
+import { useEffect, useState } from 'react';
+import { selectLocale } from '../../shell/store/selectors';
+import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
+import { useTexts } from '../../shell/texts';
+import { Button, cx, Tab, TabList, TabPanel, Tabs } from '../../ui';
+import { CheckTab } from '../check/CheckTab';
+import { ExploreTab } from '../explore/ExploreTab';
+import { useReducedMotion } from '../explore/useReducedMotion';
+import { openCamp } from '../map/leadActions';
+import { GrowthMapTab } from '../map/GrowthMapTab';
+import type { DiscoverTab } from './discoverFeature';
+import { selectExploreFeed, selectGrowthMap } from './discoverSelectors';
+import { discoverTexts, inLocale, tabNames } from './discoverTexts';
+import './discover.css';
+
+const RING_MS = 220;
+
+function WorkspaceHeader() {
+  const rt = useStudioRuntime();
+  const t = useTexts(discoverTexts);
+  const feed = useStudioSelector(selectExploreFeed);
+  const map = useStudioSelector(selectGrowthMap);
+  if (!feed) return null;
+  const h = feed.header;
+  const camp = map?.matchedCamp ?? null;
+  return (
+    <header className="discover-header">
+      <dl className="discover-header__stats">
+        <div>
+          <dt>{t.signals}</dt>
+          <dd className="tabular">
+            {h.answeredCount}/{h.deckSize}
+          </dd>
+        </div>
+        <div>
+          <dt>{t.topicsLit}</dt>
+          <dd className="tabular">
+            {h.litCount}/{h.activeCount}
+          </dd>
+        </div>
+        <div>
+          <dt>{t.checked}</dt>
+          <dd className="tabular">
+            {h.checkedCount}/{h.activeCount}
+          </dd>
+        </div>
+      </dl>
+      {camp && (
+        <Button variant="quiet" size="sm" className="discover-header__camp" onPress={() => openCamp(rt, camp.id)}>
+          <span className="discover-header__camp-label">{t.matchedCamp}</span>
+          <span>{camp.title}</span>
+          {camp.finalDeliverable && <span className="discover-header__camp-deliverable">{camp.finalDeliverable}</span>}
+        </Button>
+      )}
+    </header>
+  );
+}
+
+export default function DiscoverWorkspace() {
+  const ops = useStudioOperations();
+  const t = useTexts(discoverTexts);
+  const locale = useStudioSelector(selectLocale);
+  const tab = useStudioSelector(({ state }) => state.features.discover.tab);
+  const pulse = useStudioSelector(({ state }) => state.features.discover.answerPulse);
+  const reducedMotion = useReducedMotion();
+  const [ringed, setRinged] = useState(false);
+  const feed = useStudioSelector(selectExploreFeed);
+
+  useEffect(() => {
+    if (pulse === 0 || reducedMotion) return;
+    setRinged(true);
+    const timer = setTimeout(() => setRinged(false), RING_MS);
+    return () => clearTimeout(timer);
+  }, [pulse, reducedMotion]);
+
+  if (!feed) return <p className="discover-empty">{t.noTrack}</p>;
+  return (
+    <div className="discover">
+      <WorkspaceHeader />
+      <Tabs className="discover__tabs" selectedKey={tab} onSelectionChange={(key) => ops.setDiscoverTab(key as DiscoverTab)}>
+        <TabList aria-label={t.tabs} className="discover__tablist">
+          <Tab id="explore">{inLocale(tabNames.explore, locale)}</Tab>
+          <Tab id="map" className={cx(ringed && 'discover__tab--ringed')}>
+            {inLocale(tabNames.map, locale)}
+          </Tab>
+          <Tab id="check">{inLocale(tabNames.check, locale)}</Tab>
+        </TabList>
+        <TabPanel id="explore" className="discover__panel">
+          <ExploreTab />
+        </TabPanel>
+        <TabPanel id="map" className="discover__panel">
+          <GrowthMapTab />
+        </TabPanel>
+        <TabPanel id="check" className="discover__panel">
+          <CheckTab />
+        </TabPanel>
+      </Tabs>
+    </div>
+  );
+}

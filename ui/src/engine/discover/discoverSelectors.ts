@@ -1,0 +1,96 @@
+// What the discover screens read from the studio: the active track's view
+// (card and question texts), the explore feed and the growth map. Each value
+// is cached per vault version; the time a selector hands the core is the one
+// captured when the version moved, so re-renders never re-enter the core.
+import { anonymousSessionIdFor } from '../../client/anonymousSession';
+import { accessTokenOf } from '../../client/session';
+import {
+  studioExploreFeed,
+  studioGrowthMap,
+  studioGrowthMapContent,
+  type ExploreFeed,
+  type GrowthMapContent,
+  type GrowthMapModel,
+} from '../../core/discover';
+import { offeredRoles } from '../../core/learner';
+import type { StudioCore } from '../../core/studioCore';
+import { buildTrackView, type ScenarioCheck, type SwipeCard, type TrackView } from '../../core/trackView';
+import { valueOr } from '../../result';
+import type { StudioView } from '../../shell/store/StudioProvider';
+import { selectActiveTrackId, selectLocale } from '../../shell/store/selectors';
+
+// Track views and map content depend on the track and the locale only.
+const trackViews = new WeakMap<StudioCore, Map<string, TrackView | null>>();
+const mapContents = new WeakMap<StudioCore, Map<string, GrowthMapContent | null>>();
+
+function perCore<T>(cache: WeakMap<StudioCore, Map<string, T>>, core: StudioCore): Map<string, T> {
+  let map = cache.get(core);
+  if (!map) cache.set(core, (map = new Map()));
+  return map;
+}
+
+export function trackViewFor(core: StudioCore, trackId: string, locale: string): TrackView | null {
+  const cache = perCore(trackViews, core);
+  const key = `${trackId}:${locale}`;
+  if (!cache.has(key)) cache.set(key, valueOr(buildTrackView(core, trackId, locale), null));
+  return cache.get(key) ?? null;
+}
+
+function mapContentFor(core: StudioCore, trackId: string, locale: string): GrowthMapContent | null {
+  const cache = perCore(mapContents, core);
+  const key = `${trackId}:${locale}`;
+  if (!cache.has(key)) cache.set(key, valueOr(studioGrowthMapContent(core, locale), null));
+  return cache.get(key) ?? null;
+}
+
+export const selectTrackView = (view: StudioView): TrackView | null =>
+  trackViewFor(view.core, selectActiveTrackId(view), selectLocale(view));
+
+/** The card texts of the active track by card id. */
+export const selectSwipeCards = (view: StudioView): Map<string, SwipeCard> =>
+  view.vault.select(`discover:cards:${selectActiveTrackId(view)}:${selectLocale(view)}`, () => {
+    const track = selectTrackView(view);
+    return new Map((track?.swipeDeck ?? []).map((card) => [card.id, card]));
+  });
+
+export const selectScenarioChecks = (view: StudioView): Map<string, ScenarioCheck> =>
+  view.vault.select(`discover:checks:${selectActiveTrackId(view)}:${selectLocale(view)}`, () => {
+    const track = selectTrackView(view);
+    return new Map((track?.scenarioChecks ?? []).map((q) => [q.id, q]));
+  });
+
+/** "user:<accountId>" signed in, else "guest:<anonymous session id>" (duel orientation). */
+export function selectActor({ state }: StudioView): string {
+  const session = state.session;
+  if (session && accessTokenOf(session) !== undefined) return `user:${session.id}`;
+  return `guest:${anonymousSessionIdFor(state.edition.editionId)}`;
+}
+
+/** The time the current vault version was first read (the core's `now` for derived views). */
+export const selectVersionNow = (view: StudioView): number => view.vault.select('discover:now', () => Date.now());
+
+export const selectExploreFeed = (view: StudioView): ExploreFeed | null => {
+  const locale = selectLocale(view);
+  const actor = selectActor(view);
+  return view.vault.select(`discover:feed:${locale}:${actor}`, (core) =>
+    valueOr(studioExploreFeed(core, { locale, actor, now: selectVersionNow(view) }), null),
+  );
+};
+
+export const selectGrowthMap = (view: StudioView): GrowthMapModel | null => {
+  const locale = selectLocale(view);
+  const compareSnapshotId = view.state.compareSnapshotId;
+  return view.vault.select(`discover:map:${locale}:${compareSnapshotId ?? ''}`, (core) => {
+    const content = mapContentFor(core, selectActiveTrackId(view), locale);
+    if (!content) return null;
+    return valueOr(studioGrowthMap(core, { locale, now: selectVersionNow(view), compareSnapshotId }, content), null);
+  });
+};
+
+export const selectOfferedRoles = (view: StudioView): { id: string; label: string }[] =>
+  view.vault.select(`discover:roles:${selectActiveTrackId(view)}:${selectLocale(view)}`, (core) =>
+    valueOr(offeredRoles(core, selectActiveTrackId(view), selectLocale(view)), []),
+  );
+
+export const selectRolesConfirmed = ({ vault }: StudioView): boolean => vault.value('personKernel')?.rolesConfirmed === true;
+export const selectActiveRoles = ({ vault }: StudioView): string[] => vault.value('personKernel')?.activeRoles ?? [];

@@ -1,0 +1,112 @@
+// The explore tab: the stage with the shown card (or the act-complete card),
+// its footer with undo and the act counter, and the compact growth map on
+// the right. Answer keys work without Cmd/Ctrl/Alt, outside text fields and
+// while no dialog is open; Z undoes.
+import { useCallback, useEffect, useState } from 'react';
+import { selectCopy, selectLocale } from '../../shell/store/selectors';
+import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
+import { useTexts } from '../../shell/texts';
+import { Button } from '../../ui';
+import { selectExploreFeed, selectGrowthMap, selectSwipeCards } from '../discover/discoverSelectors';
+import { inLocale, undoLabel } from '../discover/discoverTexts';
+import { CompactMap } from '../map/CompactMap';
+import { ActComplete } from './ActComplete';
+import { ExploreCard, type CardAnswer, type KeyIntentSignal } from './ExploreCard';
+import { dialogOpen, exploreKeyIntent } from './exploreKeys';
+import { exploreTexts } from './exploreTexts';
+import { useDwell } from './useDwell';
+import { useReducedMotion } from './useReducedMotion';
+import './explore.css';
+
+export function ExploreTab() {
+  const rt = useStudioRuntime();
+  const ops = useStudioOperations();
+  const t = useTexts(exploreTexts);
+  const copy = useStudioSelector(selectCopy);
+  const locale = useStudioSelector(selectLocale);
+  const feed = useStudioSelector(selectExploreFeed);
+  const map = useStudioSelector(selectGrowthMap);
+  const cards = useStudioSelector(selectSwipeCards);
+  const recording = useStudioSelector(({ state }) => state.features.discover.recording);
+  const error = useStudioSelector(({ state }) => state.features.discover.exploreError);
+  const undoneCardId = useStudioSelector(({ state }) => state.features.discover.undoneCardId);
+  const swipes = useStudioSelector(({ vault }) => vault.value('swipes')?.length ?? 0);
+  const reducedMotion = useReducedMotion();
+  const [keyIntent, setKeyIntent] = useState<KeyIntentSignal>(null);
+
+  const feedCard = feed && !feed.mirrorReveal ? (feed.cards.find((c) => cards.has(c.id)) ?? null) : null;
+  const card = feedCard ? cards.get(feedCard.id)! : null;
+  const complete = !!feed && feed.mirrorReveal !== null;
+  const accepting = !recording && !!card;
+  const readDwell = useDwell(rt.core, card?.id ?? null, rt.now);
+  const canUndo = swipes > 0 || (feed?.header.answeredCount ?? 0) > 0;
+
+  const onAnswer = useCallback(
+    (answer: CardAnswer) => {
+      if (!card) return;
+      void ops.recordExploreAnswer({ card, ...answer, ...readDwell() });
+    },
+    [card, ops, readDwell],
+  );
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.defaultPrevented || dialogOpen()) return;
+      const intent = exploreKeyIntent(e, card?.modality ?? null);
+      if (!intent) return;
+      // Keys on a focused control (a slider's arrows, a button's Enter) stay with it.
+      if (intent.kind !== 'undo' && (e.target as Element | null)?.closest?.('[role="slider"], [role="tab"], button') && e.key.startsWith('Arrow')) return;
+      e.preventDefault();
+      if (intent.kind === 'undo') {
+        if (canUndo) ops.undoExploreAnswer();
+        return;
+      }
+      setKeyIntent((k) => ({ intent, seq: (k?.seq ?? 0) + 1 }));
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [card?.modality, canUndo, ops]);
+
+  if (!feed) return <p className="explore-empty">{t.noCard}</p>;
+  return (
+    <div className="explore-tab">
+      <section className="explore-stage" aria-label={t.card}>
+        <div className="explore-stage__body">
+          {complete ? (
+            <ActComplete feed={feed} map={map} />
+          ) : card && feedCard ? (
+            <ExploreCard
+              key={card.id}
+              core={rt.core}
+              card={card}
+              feedCard={feedCard}
+              texts={t}
+              copy={copy}
+              reducedMotion={reducedMotion}
+              instantText={undoneCardId === card.id}
+              accepting={accepting}
+              keyIntent={keyIntent}
+              onAnswer={onAnswer}
+            />
+          ) : (
+            <p className="explore-empty">{t.noCard}</p>
+          )}
+        </div>
+        <footer className="explore-stage__footer">
+          <Button variant="quiet" size="sm" isDisabled={!canUndo} onPress={() => ops.undoExploreAnswer()}>
+            {inLocale(undoLabel, locale)}
+          </Button>
+          {error && (
+            <p className="explore-stage__error" role="alert">
+              {error}
+            </p>
+          )}
+          <span className="explore-stage__counter tabular" aria-label={`${copy.stageProgressLabel} ${feed.counter}`}>
+            {feed.counter}
+          </span>
+        </footer>
+      </section>
+      <CompactMap map={map} />
+    </div>
+  );
+}
