@@ -1,7 +1,7 @@
 // One question at a time: header, kind badge, position, lettered options
 // (a single choice replaces, a multi choice toggles), the hint and confirm.
 // Keys a–e / 1–5 pick and Enter confirms, outside text fields and dialogs.
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import type { CheckSession } from '../../core/discover';
 import type { ScenarioCheck } from '../../core/trackView';
 import { fill } from '../../shell/texts';
@@ -23,6 +23,10 @@ export function CheckRunner({ run, session, question, header, texts: t }: CheckR
   const multi = question.questionKind === 'multi_choice';
   const last = session.index === session.questions.length - 1;
   const retest = session.scene === 'camp_retest';
+  const prompt = useRef<HTMLHeadingElement>(null);
+
+  // Each new question takes the focus, so screen readers read it and keys start fresh.
+  useEffect(() => prompt.current?.focus(), [question.id]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -47,7 +51,7 @@ export function CheckRunner({ run, session, question, header, texts: t }: CheckR
         </span>
       </header>
       <p className="check-runner__scenario">{question.scenario}</p>
-      <h2 id="check-question-prompt" className="check-runner__prompt">
+      <h2 id="check-question-prompt" className="check-runner__prompt" tabIndex={-1} ref={prompt}>
         {question.prompt}
       </h2>
       <div className="check-options" role="group" aria-label={t.options}>

@@ -46,18 +46,29 @@ function mapContentFor(core: StudioCore, trackId: string, locale: string): Growt
 export const selectTrackView = (view: StudioView): TrackView | null =>
   trackViewFor(view.core, selectActiveTrackId(view), selectLocale(view));
 
-/** The card texts of the active track by card id. */
-export const selectSwipeCards = (view: StudioView): Map<string, SwipeCard> =>
-  view.vault.select(`discover:cards:${selectActiveTrackId(view)}:${selectLocale(view)}`, () => {
-    const track = selectTrackView(view);
-    return new Map((track?.swipeDeck ?? []).map((card) => [card.id, card]));
-  });
+// Lookups by id, made once per track view (they never change while it lives).
+const cardMaps = new WeakMap<TrackView, Map<string, SwipeCard>>();
+const checkMaps = new WeakMap<TrackView, Map<string, ScenarioCheck>>();
+const NO_CARDS = new Map<string, SwipeCard>();
+const NO_CHECKS = new Map<string, ScenarioCheck>();
 
-export const selectScenarioChecks = (view: StudioView): Map<string, ScenarioCheck> =>
-  view.vault.select(`discover:checks:${selectActiveTrackId(view)}:${selectLocale(view)}`, () => {
-    const track = selectTrackView(view);
-    return new Map((track?.scenarioChecks ?? []).map((q) => [q.id, q]));
-  });
+/** The card texts of the active track by card id. */
+export const selectSwipeCards = (view: StudioView): Map<string, SwipeCard> => {
+  const track = selectTrackView(view);
+  if (!track) return NO_CARDS;
+  let map = cardMaps.get(track);
+  if (!map) cardMaps.set(track, (map = new Map(track.swipeDeck.map((card) => [card.id, card]))));
+  return map;
+};
+
+/** The check questions of the active track by question id. */
+export const selectScenarioChecks = (view: StudioView): Map<string, ScenarioCheck> => {
+  const track = selectTrackView(view);
+  if (!track) return NO_CHECKS;
+  let map = checkMaps.get(track);
+  if (!map) checkMaps.set(track, (map = new Map(track.scenarioChecks.map((q) => [q.id, q]))));
+  return map;
+};
 
 /** "user:<accountId>" signed in, else "guest:<anonymous session id>" (duel orientation). */
 export function selectActor({ state }: StudioView): string {

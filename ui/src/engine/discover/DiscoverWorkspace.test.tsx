@@ -1,0 +1,66 @@
+// The discover workspace in jsdom with the real core, driven by keys: cards
+// answered and undone, and a node check run through to its review.
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, describe, expect, it } from 'vitest';
+import type { StudioRuntime } from '../../shell/store/feature';
+import { StudioProvider } from '../../shell/store/StudioProvider';
+import { studioFeatures } from '../../shell/store/studioFeatures';
+import { createHarness, LINUX, type Harness } from '../../shell/testing/studioHarness';
+import DiscoverWorkspace from './DiscoverWorkspace';
+
+let h: Harness;
+afterEach(() => {
+  cleanup();
+  h?.stop();
+});
+
+async function renderWorkspace() {
+  h = await createHarness();
+  let runtime: StudioRuntime | undefined;
+  render(
+    <StudioProvider core={h.core} edition={h.edition} platformInfo={LINUX} features={studioFeatures} onReady={(rt) => (runtime = rt)}>
+      <DiscoverWorkspace />
+    </StudioProvider>,
+  );
+  await waitFor(() => expect(runtime?.state().vault.loaded).toBe(true));
+  return runtime!;
+}
+
+const press = (key: string) =>
+  act(() => {
+    fireEvent.keyDown(window, { key });
+  });
+
+describe('the discover workspace', () => {
+  it('answers the shown card by key, once per press, and undoes with Z', async () => {
+    const rt = await renderWorkspace();
+    const counter = await screen.findByText('01/05');
+    const first = rt.slice('discover');
+    await press('ArrowRight');
+    await waitFor(() => expect(counter.textContent).toBe('02/05'));
+    expect(rt.slice('discover').act.records).toHaveLength(first.act.records.length + 1);
+    await press('z');
+    await waitFor(() => expect(counter.textContent).toBe('01/05'));
+    expect(rt.slice('discover').act.records).toHaveLength(0);
+  });
+
+  it('runs a node check by keys to its review and stays there after the map changes', async () => {
+    const rt = await renderWorkspace();
+    await screen.findByText('01/05');
+    const lead = rt.core.call('studioCheckStart', { nodeId: 'comm.boundary.acquaintance-no', locale: 'zh-Hans', now: h.clock.now });
+    const nodeId = lead.ok && lead.value.nodeId ? lead.value.nodeId : null;
+    expect(nodeId).not.toBeNull();
+    await act(async () => {
+      rt.ops.openNodeCheck(nodeId!);
+    });
+    const total = lead.ok ? lead.value.questionIds.length : 0;
+    for (let i = 0; i < total; i++) {
+      await screen.findByText(`${i + 1}/${total}`);
+      await press('a');
+      await press('Enter');
+    }
+    await screen.findByRole('heading', { name: '本场景情境测评已更新至成长地图' });
+    expect(screen.getAllByText(/^Q\d · /)).toHaveLength(total);
+    expect(rt.state().calibratingNodeId).toBe(nodeId);
+  });
+});
