@@ -1,7 +1,7 @@
 // The result review: per question its badge, the key moves hit or missed and
 // the traps chosen, each with feedback, and the coach's takeaway; after a
 // camp retest also the graduation summary (before and after).
-import { useMemo } from 'react';
+import { useEffect, useMemo, useRef } from 'react';
 import { sessionAnswers, studioCheckReview, studioGraduationSummary, type CheckSession, type GrowthMapModel } from '../../core/discover';
 import { selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
@@ -37,11 +37,14 @@ export function CheckReview({ session, map, texts: t, onOverview }: CheckReviewP
   );
   const camp = node?.mountedPrograms[0]?.programSlug ?? map?.matchedCamp?.id ?? null;
   const toMap = () => ops.setDiscoverTab('map', node?.pillarId ?? null);
+  const heading = useRef<HTMLHeadingElement>(null);
+  // The review replaces the runner that held the focus: its heading takes it.
+  useEffect(() => heading.current?.focus(), []);
 
   return (
     <section className="check-review" data-testid="v3-quiz-result-review" aria-labelledby="check-review-title">
       <header>
-        <h2 id="check-review-title">{retest ? t.resultRetest : t.resultDone}</h2>
+        <h2 id="check-review-title" tabIndex={-1} ref={heading}>{retest ? t.resultRetest : t.resultDone}</h2>
         <p>
           {node?.title ?? ''} · {t.breakdown}
         </p>

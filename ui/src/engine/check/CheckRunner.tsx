@@ -33,12 +33,13 @@ export function CheckRunner({ run, session, question, header, texts: t }: CheckR
       if (e.metaKey || e.ctrlKey || e.altKey || e.defaultPrevented || isTextEntry(e.target) || dialogOpen()) return;
       if (!/^[a-eA-E1-5]$/.test(e.key) && e.key !== 'Enter') return;
       // Enter on a focused button presses that button instead.
-      if (e.key === 'Enter' && (e.target as Element | null)?.closest?.('button')) return;
+      if (e.key === 'Enter' && (e.target as Element | null)?.closest?.('button, a')) return;
       e.preventDefault();
       run.dispatch({ type: 'key', key: e.key });
     };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+    // Heard before the focused control: the tab list would otherwise keep Enter to itself.
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
   }, [run.dispatch]);
 
   return (
