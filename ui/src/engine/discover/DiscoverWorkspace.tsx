@@ -12,7 +12,8 @@ import { useReducedMotion } from '../explore/useReducedMotion';
 import { openCamp } from '../map/leadActions';
 import { GrowthMapTab } from '../map/GrowthMapTab';
 import type { DiscoverTab } from './discoverFeature';
-import { selectExploreFeed, selectGrowthMap } from './discoverSelectors';
+import { selectExploreFeed } from './discoverSelectors';
+import { useDeferredGrowthMap } from './useDeferredGrowthMap';
 import { discoverTexts, inLocale, tabNames } from './discoverTexts';
 import './discover.css';
 
@@ -22,7 +23,7 @@ function WorkspaceHeader() {
   const rt = useStudioRuntime();
   const t = useTexts(discoverTexts);
   const feed = useStudioSelector(selectExploreFeed);
-  const map = useStudioSelector(selectGrowthMap);
+  const map = useDeferredGrowthMap();
   if (!feed) return null;
   const h = feed.header;
   const camp = map?.matchedCamp ?? null;

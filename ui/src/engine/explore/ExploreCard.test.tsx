@@ -8,7 +8,7 @@ import type { FeedCard } from '../../core/discover';
 import type { StudioCore } from '../../core/studioCore';
 import type { SwipeCard } from '../../core/trackView';
 import { testCore } from '../../shell/testing/studioHarness';
-import { DUEL_HIGHLIGHT_MS, ExploreCard, type ExploreCardProps } from './ExploreCard';
+import { DUEL_HIGHLIGHT_MS, ExploreCard, type ExploreCardProps, type KeyTarget } from './ExploreCard';
 import { exploreTexts } from './exploreTexts';
 
 // jsdom has no PointerEvent: a mouse event carrying a pointer id stands in.
@@ -69,7 +69,7 @@ function renderCard(modality: SwipeCard['modality'], more: Partial<ExploreCardPr
       reducedMotion
       instantText={false}
       accepting
-      keyIntent={null}
+      keys={{ current: null }}
       onAnswer={onAnswer}
       {...more}
     />,
@@ -104,26 +104,13 @@ describe('binary drag', () => {
     expect(onAnswer).toHaveBeenCalledExactlyOnceWith({ rawU: 1 });
   });
 
-  it('answers each key press once, and not a press that arrived before the card was shown', () => {
-    const onAnswer = vi.fn();
-    const props = {
-      core,
-      card: card('binary_swipe'),
-      feedCard: { id: 'card-binary_swipe', nodeId: 'node', axisId: 'axis', modality: 'binary_swipe', signalType: 'confidence', art: null } as FeedCard,
-      texts,
-      copy,
-      reducedMotion: true,
-      instantText: false,
-      accepting: true,
-      onAnswer,
-    };
-    const press = (seq: number) => ({ intent: { kind: 'answer' as const, u: 1 }, seq });
-    const { rerender } = render(<ExploreCard {...props} keyIntent={press(1)} />);
-    rerender(<ExploreCard {...props} keyIntent={press(1)} />);
-    expect(onAnswer).not.toHaveBeenCalled();
-    rerender(<ExploreCard {...props} keyIntent={press(2)} />);
-    rerender(<ExploreCard {...props} keyIntent={press(2)} />);
-    expect(onAnswer).toHaveBeenCalledExactlyOnceWith({ rawU: 1 });
+  it('answers a key press handed to the shown card, and none once it is gone', () => {
+    const keys: KeyTarget = { current: null };
+    const onAnswer = renderCard('binary_swipe', { keys });
+    act(() => keys.current?.({ kind: 'answer', u: 0.25 }));
+    expect(onAnswer).toHaveBeenCalledExactlyOnceWith({ rawU: 0.25 });
+    cleanup();
+    expect(keys.current).toBeNull();
   });
 
   it('takes no answer while not accepting', () => {
@@ -147,7 +134,7 @@ describe('duel', () => {
     const onAnswer = vi.fn();
     const feedCard: FeedCard = { id: 'card-pairwise_duel', nodeId: 'node', axisId: 'axis', modality: 'pairwise_duel', signalType: 'belief', art: null, duelFlipped: flipped };
     render(
-      <ExploreCard core={core} card={card('pairwise_duel')} feedCard={feedCard} texts={texts} copy={copy} reducedMotion instantText={false} accepting keyIntent={null} onAnswer={onAnswer} />,
+      <ExploreCard core={core} card={card('pairwise_duel')} feedCard={feedCard} texts={texts} copy={copy} reducedMotion instantText={false} accepting keys={{ current: null }} onAnswer={onAnswer} />,
     );
     const [top, bottom] = screen.getAllByRole('button');
     const target = slot === 'top' ? top : bottom;

@@ -1,8 +1,8 @@
 // One scenario card: its art, the revealed text and the answer input of its
 // modality (two buttons and a drag for binary cards, the five-stop slider,
-// or the two duel options). Keys are handled by the explore tab and reach
-// the card through `keyIntent`.
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+// or the two duel options). Keys are read by the explore tab and handed to
+// the shown card's input through `keys`, within the key event.
+import { useEffect, useLayoutEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { sliderPosition, type FeedCard } from '../../core/discover';
 import type { StudioCore } from '../../core/studioCore';
 import type { SwipeCard } from '../../core/trackView';
@@ -16,16 +16,20 @@ import { useCardReveal } from './useCardReveal';
 
 export const DUEL_HIGHLIGHT_MS = 180;
 
-export type KeyIntentSignal = { intent: ExploreKeyIntent; seq: number } | null;
+/** Where the explore tab hands a key press to the shown card's input. */
+export type KeyTarget = { current: ((intent: ExploreKeyIntent) => void) | null };
 
-/** Runs `handle` for each key press that arrives after the input mounted. */
-function useKeyIntent(signal: KeyIntentSignal, handle: (intent: ExploreKeyIntent) => void) {
-  const seen = useRef(signal?.seq ?? 0);
-  useEffect(() => {
-    if (!signal || signal.seq <= seen.current) return;
-    seen.current = signal.seq;
-    handle(signal.intent);
-  }, [signal?.seq]);
+/** Makes `handle` the receiver of key presses while the input is mounted. */
+function useKeyTarget(keys: KeyTarget, handle: (intent: ExploreKeyIntent) => void) {
+  const latest = useRef(handle);
+  latest.current = handle;
+  useLayoutEffect(() => {
+    const receiver = (intent: ExploreKeyIntent) => latest.current(intent);
+    keys.current = receiver;
+    return () => {
+      if (keys.current === receiver) keys.current = null;
+    };
+  }, [keys]);
 }
 
 export interface CardAnswer {
@@ -44,7 +48,7 @@ export interface ExploreCardProps {
   instantText: boolean;
   /** False while an answer is being recorded. */
   accepting: boolean;
-  keyIntent: KeyIntentSignal;
+  keys: KeyTarget;
   onAnswer(answer: CardAnswer): void;
 }
 
@@ -83,12 +87,12 @@ export function ExploreCard(props: ExploreCardProps) {
   );
 }
 
-function BinaryInput({ card, texts, copy, accepting, reducedMotion, keyIntent, onAnswer }: ExploreCardProps) {
+function BinaryInput({ card, texts, copy, accepting, reducedMotion, keys, onAnswer }: ExploreCardProps) {
   const [dx, setDx] = useState<number | null>(null);
   const start = useRef<{ x: number; id: number } | null>(null);
   const answer = (u: number) => accepting && onAnswer({ rawU: u });
 
-  useKeyIntent(keyIntent, (intent) => intent.kind === 'answer' && answer(intent.u));
+  useKeyTarget(keys, (intent) => intent.kind === 'answer' && answer(intent.u));
 
   const onPointerDown = (e: ReactPointerEvent<HTMLDivElement>) => {
     if ((e.target as Element).closest('button, [role="slider"]') || !accepting) return;
@@ -152,14 +156,14 @@ function BinaryInput({ card, texts, copy, accepting, reducedMotion, keyIntent, o
   );
 }
 
-function SliderInput({ core, card, texts, copy, accepting, keyIntent, onAnswer }: ExploreCardProps) {
+function SliderInput({ core, card, texts, copy, accepting, keys, onAnswer }: ExploreCardProps) {
   const [position, setPosition] = useState<number | null>(null);
   const track = useRef<HTMLDivElement>(null);
   const dragging = useRef(false);
   const stops = card.sliderStops?.length === 5 ? card.sliderStops : copy.spectrumStops;
   const confirm = () => position !== null && accepting && onAnswer({ rawU: position });
 
-  useKeyIntent(keyIntent, (intent) => {
+  useKeyTarget(keys, (intent) => {
     if (intent.kind === 'slider') setPosition(intent.position);
     else if (intent.kind === 'confirmSlider') confirm();
   });
@@ -224,7 +228,7 @@ function SliderInput({ core, card, texts, copy, accepting, keyIntent, onAnswer }
   );
 }
 
-function DuelInput({ card, feedCard, copy, accepting, keyIntent, onAnswer }: ExploreCardProps) {
+function DuelInput({ card, feedCard, copy, accepting, keys, onAnswer }: ExploreCardProps) {
   const [chosen, setChosen] = useState<'top' | 'bottom' | null>(null);
   const options = card.duelOptions;
   useEffect(() => {
@@ -236,7 +240,7 @@ function DuelInput({ card, feedCard, copy, accepting, keyIntent, onAnswer }: Exp
   const choose = (slot: 'top' | 'bottom') => {
     if (accepting && chosen === null) setChosen(slot);
   };
-  useKeyIntent(keyIntent, (intent) => intent.kind === 'duel' && choose(intent.slot));
+  useKeyTarget(keys, (intent) => intent.kind === 'duel' && choose(intent.slot));
   if (!options) return null;
   const [top, bottom] = feedCard.duelFlipped ? [options.optionB, options.optionA] : [options.optionA, options.optionB];
   return (

@@ -2,16 +2,17 @@
 // its footer with undo and the act counter, and the compact growth map on
 // the right. Answer keys work without Cmd/Ctrl/Alt, outside text fields and
 // while no dialog is open; Z undoes.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 import { selectCopy, selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { useTexts } from '../../shell/texts';
 import { Button } from '../../ui';
-import { selectExploreFeed, selectGrowthMap, selectSwipeCards } from '../discover/discoverSelectors';
+import { selectExploreFeed, selectSwipeCards } from '../discover/discoverSelectors';
+import { useDeferredGrowthMap } from '../discover/useDeferredGrowthMap';
 import { inLocale, undoLabel } from '../discover/discoverTexts';
 import { CompactMap } from '../map/CompactMap';
 import { ActComplete } from './ActComplete';
-import { ExploreCard, type CardAnswer, type KeyIntentSignal } from './ExploreCard';
+import { ExploreCard, type CardAnswer, type KeyTarget } from './ExploreCard';
 import { dialogOpen, exploreKeyIntent } from './exploreKeys';
 import { exploreTexts } from './exploreTexts';
 import { useDwell } from './useDwell';
@@ -25,14 +26,14 @@ export function ExploreTab() {
   const copy = useStudioSelector(selectCopy);
   const locale = useStudioSelector(selectLocale);
   const feed = useStudioSelector(selectExploreFeed);
-  const map = useStudioSelector(selectGrowthMap);
+  const map = useDeferredGrowthMap();
   const cards = useStudioSelector(selectSwipeCards);
   const recording = useStudioSelector(({ state }) => state.features.discover.recording);
   const error = useStudioSelector(({ state }) => state.features.discover.exploreError);
   const undoneCardId = useStudioSelector(({ state }) => state.features.discover.undoneCardId);
   const swipes = useStudioSelector(({ vault }) => vault.value('swipes')?.length ?? 0);
   const reducedMotion = useReducedMotion();
-  const [keyIntent, setKeyIntent] = useState<KeyIntentSignal>(null);
+  const keys = useRef<KeyTarget['current']>(null);
 
   const feedCard = feed && !feed.mirrorReveal ? (feed.cards.find((c) => cards.has(c.id)) ?? null) : null;
   const card = feedCard ? cards.get(feedCard.id)! : null;
@@ -61,7 +62,7 @@ export function ExploreTab() {
         if (canUndo) ops.undoExploreAnswer();
         return;
       }
-      setKeyIntent((k) => ({ intent, seq: (k?.seq ?? 0) + 1 }));
+      keys.current?.(intent);
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
@@ -85,7 +86,7 @@ export function ExploreTab() {
               reducedMotion={reducedMotion}
               instantText={undoneCardId === card.id}
               accepting={accepting}
-              keyIntent={keyIntent}
+              keys={keys}
               onAnswer={onAnswer}
             />
           ) : (

@@ -2,7 +2,7 @@
 // legend, privacy blur, the rose and a strip for the selected pillar (or the
 // overview hint with the next step).
 import { Eye, EyeOff, Maximize2 } from 'lucide-react';
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import type { GrowthMapModel, RoseSector } from '../../core/discover';
 import { selectActiveTrackId, selectChinese, selectCopy, selectPrivacyBlur } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
@@ -23,13 +23,13 @@ export function useMapTitle(compact: boolean): string {
   return communication ? t.commTitle : t.otherTitle;
 }
 
-export function CompactMap({ map }: { map: GrowthMapModel | null }) {
+// Memoised: an answer re-renders the card at once and this map only when its model moves.
+export const CompactMap = memo(function CompactMap({ map }: { map: GrowthMapModel | null }) {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
   const t = useTexts(mapTexts);
   const copy = useStudioSelector(selectCopy);
   const blurred = useStudioSelector(selectPrivacyBlur);
-  const pulse = useStudioSelector(({ state }) => state.features.discover.answerPulse);
   const title = useMapTitle(true);
   const [selected, setSelected] = useState<string | null>(null);
   if (!map) return null;
@@ -40,7 +40,7 @@ export function CompactMap({ map }: { map: GrowthMapModel | null }) {
     return p ? `${p.title}, ${fill(t.litOf, { a: p.exploredCount, b: p.totalCount })}` : s.label;
   };
   return (
-    <aside className="compact-map" data-testid="v3-growth-map-compact" aria-labelledby="compact-map-title" data-pulse={pulse}>
+    <aside className="compact-map" data-testid="v3-growth-map-compact" aria-labelledby="compact-map-title">
       <header className="compact-map__head">
         <h2 id="compact-map-title">{title}</h2>
         <div className="compact-map__tools">
@@ -94,4 +94,4 @@ export function CompactMap({ map }: { map: GrowthMapModel | null }) {
       </div>
     </aside>
   );
-}
+});
