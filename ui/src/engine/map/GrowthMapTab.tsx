@@ -18,6 +18,7 @@ import { mapTexts } from './mapTexts';
 import { NodeRow } from './NodeRow';
 import { RoleSettings } from './RoleSettings';
 import { InsightCards } from './InsightCards';
+import { RelatedCamps } from './RelatedCamps';
 import './map.css';
 
 export function GrowthMapTab() {
@@ -179,6 +180,7 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
                 />
               ))}
             </ol>
+            <RelatedCamps nodes={active} texts={t} />
             {muted.length > 0 && (
               <div className="muted-nodes">
                 <button type="button" className="link-button" aria-expanded={mutedOpen} onClick={() => setMutedOpen((o) => !o)}>

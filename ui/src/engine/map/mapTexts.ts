@@ -72,4 +72,11 @@ export const mapTexts = {
   },
   strengthAboveFeel: { zh: '实力高于感受', en: 'Strength Above Feel' },
   grounded: { zh: '已稳稳掌握', en: 'Grounded' },
+  relatedCamps: { zh: '相关训练营', en: 'Related Bootcamps' },
+  tierFoundation: { zh: '{d}天基础营', en: '{d}D Foundation' },
+  tierAdvanced: { zh: '{d}天进阶精修', en: '{d}D Advanced' },
+  shield: { zh: '认知很清晰 · 建议进实战营检验临场表达', en: 'Clear intuition · Test live in Bootcamp' },
+  covers: { zh: '覆盖场景：', en: 'Covers: ' },
+  continueCamp: { zh: '继续训练营', en: 'Continue' },
+  viewSyllabus: { zh: '查看课表', en: 'View Syllabus' },
 } satisfies Record<string, Bilingual>;
