@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { json } from '../../client/testing/fakeTransport';
 import { viewOf } from '../../shell/store/selectors';
 import { createHarness, settled, type Harness } from '../../shell/testing/studioHarness';
+import { discoverFeature } from './discoverFeature';
 import { selectExploreFeed, selectGrowthMap, selectSwipeCards } from './discoverSelectors';
 
 let h: Harness;
@@ -153,5 +154,21 @@ describe('node checks', () => {
     expect(h.rt.ops.openNodeCheck('no.such.node').ok).toBe(false);
     expect(h.rt.state().calibratingNodeId).toBeNull();
     expect(h.rt.slice('discover').tab).toBe('explore');
+  });
+});
+
+describe('palette', () => {
+  it('lists every scenario and pillar; a chosen scenario or pillar opens its check', async () => {
+    await started();
+    const map = selectGrowthMap(viewOf(h.rt))!;
+    const args = discoverFeature.palette(h.rt);
+    expect(args.nodes).toHaveLength(map.nodes.length);
+    expect(args.axes?.map((a) => a.id)).toEqual(map.pillars.map((p) => p.id));
+    const item = { id: 'x', kind: 'node' as const, label: '', target: map.nodes[3].id, category: '' };
+    discoverFeature.paletteHandlers.node(h.rt, item as never);
+    expect(h.rt.state()).toMatchObject({ activeTab: 'discover', calibratingNodeId: map.nodes[3].id });
+    expect(h.rt.slice('discover').tab).toBe('check');
+    discoverFeature.paletteHandlers.axis(h.rt, { ...item, kind: 'axis', target: map.pillars[1].id } as never);
+    expect(h.rt.state().calibratingAxisId).toBe(map.pillars[1].id);
   });
 });

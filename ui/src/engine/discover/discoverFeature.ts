@@ -27,7 +27,7 @@ import {
 import type { SwipeCard } from '../../core/trackView';
 import { defineFeature, type OpResult, type StudioRuntime } from '../../shell/store/feature';
 import { selectActiveTrackId, selectLocale, viewOf } from '../../shell/store/selectors';
-import { selectExploreFeed, selectTrackView, selectVersionNow } from './discoverSelectors';
+import { selectExploreFeed, selectGrowthMap, selectTrackView, selectVersionNow } from './discoverSelectors';
 
 export type DiscoverTab = 'explore' | 'map' | 'check';
 
@@ -294,9 +294,26 @@ export const discoverFeature = defineFeature({
   key: 'discover',
   initialState: initialSlice,
   operations: discoverOperations,
-  commands: [
-    { id: 'ws-discover-map', run: (rt) => rt.ops.setDiscoverTab('map') },
-  ],
+  // The palette lists the track's scenarios and pillars; choosing one opens its check.
+  palette(rt) {
+    const map = selectGrowthMap(viewOf(rt));
+    if (!map) return {};
+    const pillars = new Map(map.pillars.map((p) => [p.id, p.title]));
+    return {
+      nodes: map.nodes.map((n) => ({ id: n.id, title: n.title, summary: n.summary, pillarTitle: pillars.get(n.pillarId) })),
+      axes: map.pillars.map((p) => ({ id: p.id, title: p.title, summary: p.summary })),
+    };
+  },
+  paletteHandlers: {
+    node: (rt, item) => {
+      rt.ops.setActiveTab('discover');
+      rt.ops.openNodeCheck(item.target);
+    },
+    axis: (rt, item) => {
+      rt.ops.setActiveTab('discover');
+      if (rt.ops.setCalibratingAxisId(item.target).ok) rt.ops.setDiscoverTab('check');
+    },
+  },
   onSignOut(rt) {
     rt.setSlice('discover', { act: emptyAct(), exploreError: null, recording: false });
   },
