@@ -3,6 +3,7 @@
 import type { GrowthMapModel } from '../../core/discover';
 import { fill } from '../../shell/texts';
 import { cx } from '../../ui';
+import { useUnlockGlow } from './useUnlockGlow';
 
 const PLACEHOLDER_POSITIONS = [0.24, 0.76, 0.32, 0.68];
 const clampMarker = (v: number) => Math.max(8, Math.min(92, v * 100));
@@ -10,11 +11,14 @@ const clampMarker = (v: number) => Math.max(8, Math.min(92, v * 100));
 export function InsightCards({ map, blurred, texts: t }: { map: GrowthMapModel; blurred: boolean; texts: Record<string, string> }) {
   const styles = map.styles;
   const collected = styles.filter((s) => s.position !== null).length;
+  const styleGlow = useUnlockGlow('style', styles.length > 0 && map.styleCardUnlocked);
+  const beliefGlow = useUnlockGlow('belief', map.concernsCardUnlocked);
   return (
     <>
       {styles.length > 0 && (
-        <section className={cx('insight-card', blurred && 'privacy-blur')} data-testid="ux3-natural-style-card" aria-labelledby="style-card-title">
+        <section className={cx('insight-card', blurred && 'privacy-blur', styleGlow && 'insight-card--glow')} data-testid="ux3-natural-style-card" aria-labelledby="style-card-title">
           <h3 id="style-card-title">{t.styleTitle}</h3>
+          {styleGlow && <p className="insight-card__unlocked" role="status">{t.unlocked}</p>}
           {map.styleCardUnlocked ? (
             <>
               {styles.map((s) => (
@@ -51,8 +55,9 @@ export function InsightCards({ map, blurred, texts: t }: { map: GrowthMapModel; 
           )}
         </section>
       )}
-      <section className={cx('insight-card', blurred && 'privacy-blur')} data-testid="ux3-inner-concerns-card" aria-labelledby="concerns-card-title">
+      <section className={cx('insight-card', blurred && 'privacy-blur', beliefGlow && 'insight-card--glow')} data-testid="ux3-inner-concerns-card" aria-labelledby="concerns-card-title">
         <h3 id="concerns-card-title">{t.concernsTitle}</h3>
+        {beliefGlow && <p className="insight-card__unlocked" role="status">{t.unlocked}</p>}
         {map.concernsCardUnlocked ? (
           <ul>
             {map.topBeliefInsights.slice(0, 2).map((b) => (

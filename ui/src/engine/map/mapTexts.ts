@@ -72,6 +72,7 @@ export const mapTexts = {
   },
   strengthAboveFeel: { zh: '实力高于感受', en: 'Strength Above Feel' },
   grounded: { zh: '已稳稳掌握', en: 'Grounded' },
+  unlocked: { zh: '✨ 已解锁 · 看见更真实的你', en: '✨ Unlocked' },
   relatedCamps: { zh: '相关训练营', en: 'Related Bootcamps' },
   tierFoundation: { zh: '{d}天基础营', en: '{d}D Foundation' },
   tierAdvanced: { zh: '{d}天进阶精修', en: '{d}D Advanced' },
