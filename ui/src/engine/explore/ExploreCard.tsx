@@ -57,8 +57,21 @@ export function ExploreCard(props: ExploreCardProps) {
   const reveal = useCardReveal(core, card.id, card.situation, card.question, reducedMotion || instantText);
   // A picture that cannot be loaded falls back to the plain header.
   const [artFailed, setArtFailed] = useState(false);
+  const article = useRef<HTMLElement>(null);
+  // When the control that answered went away with the last card, the focus
+  // moves to this one instead of being lost.
+  useEffect(() => {
+    const active = document.activeElement;
+    if (!active || active === document.body) article.current?.focus({ preventScroll: true });
+  }, []);
   return (
-    <article className="explore-card" aria-roledescription={texts.card} aria-labelledby={`card-${card.id}-prompt`}>
+    <article
+      ref={article}
+      tabIndex={-1}
+      className="explore-card"
+      aria-roledescription={texts.card}
+      aria-labelledby={`card-${card.id}-prompt`}
+    >
       {feedCard.art && !artFailed ? (
         <img className="explore-card__art" src={feedCard.art} alt="" draggable={false} onError={() => setArtFailed(true)} />
       ) : (
