@@ -2,13 +2,14 @@
 // top; the rose, its overview card and the style and concern cards on the
 // left; the deep dive of one pillar (its meaning, its bar and every
 // scenario) on the right.
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import type { GrowthMapModel, RoseSector } from '../../core/discover';
 import { selectCopy, selectPrivacyBlur, shortcutText } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
 import { Button, cx } from '../../ui';
 import { selectGrowthMap } from '../discover/discoverSelectors';
+import { useReducedMotion } from '../explore/useReducedMotion';
 import { useMapTitle } from './CompactMap';
 import { FeelJudgmentBar } from './FeelJudgmentBar';
 import { GrowthRose } from './GrowthRose';
@@ -52,6 +53,13 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
   const muted = pillarNodes.filter((n) => n.isMuted);
   const comparing = compareId !== null;
   const shortcut = shortcutText(rt.core, 'h', isMac, true);
+  const dive = useRef<HTMLElement>(null);
+  const reducedMotion = useReducedMotion();
+  // The deep dive beside the rose already shows the selected pillar: bring it into view.
+  const showDive = () => {
+    dive.current?.scrollIntoView({ block: 'start', behavior: reducedMotion ? 'auto' : 'smooth' });
+    dive.current?.focus({ preventScroll: true });
+  };
   const sectorLabel = (s: RoseSector) => {
     const p = map.pillars.find((x) => x.id === s.pillarId);
     return p ? `${p.title}, ${fill(t.litOf, { a: p.exploredCount, b: p.totalCount })}` : s.label;
@@ -121,6 +129,16 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
                   <FeelJudgmentBar bar={selectedPillar.bar} texts={t} />
                 </div>
                 <p>{selectedPillar.copy.shortSummary || selectedPillar.summary}</p>
+                <div className="overview-card__actions">
+                  <Button variant="quiet" size="sm" onPress={showDive}>
+                    {t.viewAll}
+                  </Button>
+                  {selectedPillar.copy.exploreCtaLabel && (
+                    <Button variant="quiet" size="sm" onPress={showDive}>
+                      {selectedPillar.copy.exploreCtaLabel}
+                    </Button>
+                  )}
+                </div>
               </>
             ) : (
               <>
@@ -144,7 +162,7 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
         </section>
 
         {divePillar && (
-          <section className="growth-map__dive" aria-labelledby="pillar-dive-title">
+          <section className="growth-map__dive" aria-labelledby="pillar-dive-title" ref={dive} tabIndex={-1}>
             <h2 id="pillar-dive-title">{divePillar.title}</h2>
             <div className="pillar-meaning">
               <p>{divePillar.copy.overview || divePillar.summary}</p>
