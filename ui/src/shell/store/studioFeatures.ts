@@ -6,6 +6,7 @@ import { frameFeature } from '../frame/frameFeature';
 import { cloudSyncFeature } from '../sync/cloudSyncFeature';
 import { updateFeature } from '../update/updateFeature';
 import { vaultFeature } from '../vault/vaultFeature';
+import { discoverFeature } from '../../engine/discover/discoverFeature';
 import type { StudioFeature } from './feature';
 
 export const studioFeatures: readonly StudioFeature[] = [
@@ -14,5 +15,6 @@ export const studioFeatures: readonly StudioFeature[] = [
   vaultFeature,
   cloudSyncFeature,
   updateFeature,
+  discoverFeature,
   // Features of the learning engine and the bootcamps join here.
 ];
