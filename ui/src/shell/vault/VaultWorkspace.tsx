@@ -1,5 +1,6 @@
 // The vault workspace: its sidebar of sections and the open section.
 import './vault.css';
+import { MembershipSection } from '../../camps/store/MembershipSection';
 import { Archive, Crown, Info, Languages, Settings, ShoppingBag, UserRound } from 'lucide-react';
 import { Button, Label, ListBox, ListBoxItem, Select, SelectValue, Popover } from 'react-aria-components';
 import { AccountSection } from '../../client/accounts/AccountSection';
@@ -106,7 +107,6 @@ function Sidebar() {
 
 function SectionContent() {
   const t = useTexts(vaultTexts);
-  const copy = useStudioSelector(selectCopy);
   const section = useStudioSelector(({ state }) => state.profileSection);
   switch (section) {
     case 'account':
@@ -120,7 +120,7 @@ function SectionContent() {
     case 'orders':
       return <EmptyState icon={ShoppingBag} title={t.orders} body={t.ordersBody} />;
     case 'membership':
-      return <EmptyState icon={Crown} title={copy.passBannerTitle} body={t.membershipBody} />;
+      return <MembershipSection />;
   }
 }
 
