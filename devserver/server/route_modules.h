@@ -19,6 +19,8 @@ void register_workspace_routes(RouteTable& routes, Services& services);
 void register_commerce_routes(RouteTable& routes, Services& services);
 void register_cashier_routes(RouteTable& routes, Services& services);
 void register_update_routes(RouteTable& routes, Services& services);
+void register_community_routes(RouteTable& routes, Services& services);
+void register_works_routes(RouteTable& routes, Services& services);
 
 inline void register_all_routes(RouteTable& routes, Services& services) {
   register_system_routes(routes, services);
@@ -31,6 +33,8 @@ inline void register_all_routes(RouteTable& routes, Services& services) {
   register_commerce_routes(routes, services);
   register_cashier_routes(routes, services);
   register_update_routes(routes, services);
+  register_community_routes(routes, services);
+  register_works_routes(routes, services);
 }
 
 }  // namespace studio::devserver
