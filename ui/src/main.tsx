@@ -3,11 +3,15 @@ import { createRoot } from 'react-dom/client';
 import './ui';
 import { StudioApp } from './shell/StudioApp';
 
+// A development build may open another edition (`?edition=zentrova-global`);
+// the packaged studio always opens its own.
+const editionKey = import.meta.env.DEV ? (new URLSearchParams(window.location.search).get('edition') ?? undefined) : undefined;
+
 const container = document.getElementById('root');
 if (container) {
   createRoot(container).render(
     <StrictMode>
-      <StudioApp />
+      <StudioApp editionKey={editionKey} />
     </StrictMode>,
   );
 }

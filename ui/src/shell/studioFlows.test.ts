@@ -199,9 +199,16 @@ describe('the vault document', () => {
   });
 });
 
+// The learner map and the track list: the sync's counting requests.
+function learnerRoutes(harness: Harness, answer: Parameters<Harness['transport']['route']>[1]) {
+  harness.transport.route('GET /api/v2/tracks', answer);
+  harness.transport.route('GET /api/v2/tracks/communication/map', answer);
+}
+
 describe('cloud sync', () => {
   it('runs when a token appears and is synced when the backend answers', async () => {
     h = await createHarness({ session: stored(null) });
+    learnerRoutes(h, json(200, { nodes: [], personKernel: null }));
     h.start();
     await settled(h);
     await vi.waitFor(() => expect(h.rt.state().cloudSyncStatus).toBe('synced'));
@@ -210,9 +217,11 @@ describe('cloud sync', () => {
 
   it('is offline when every counting step fails, idle without a token', async () => {
     h = await createHarness({ session: stored(null) });
-    h.transport.route('GET /api/v1/system/liveness', () => {
+    const down = () => {
       throw new Error('down');
-    });
+    };
+    h.transport.route('GET /api/v1/system/liveness', down);
+    learnerRoutes(h, down);
     h.start();
     await settled(h);
     await vi.waitFor(() => expect(h.rt.state().cloudSyncStatus).toBe('offline'));

@@ -2,6 +2,9 @@
 // line here; its module lives in its own folder (see feature.ts for what a
 // feature can provide and how its types join the root's).
 import { accountFeature } from '../../client/accounts/accountFeature';
+import { dailyGrowthFeature } from '../../engine/daily/dailyGrowthFeature';
+import { sourceImportFeature } from '../../engine/library/sourceImportFeature';
+import { evidenceSyncFeature } from '../../engine/sync/evidenceSyncFeature';
 import { frameFeature } from '../frame/frameFeature';
 import { cloudSyncFeature } from '../sync/cloudSyncFeature';
 import { updateFeature } from '../update/updateFeature';
@@ -16,5 +19,8 @@ export const studioFeatures: readonly StudioFeature[] = [
   cloudSyncFeature,
   updateFeature,
   discoverFeature,
+  evidenceSyncFeature,
+  dailyGrowthFeature,
+  sourceImportFeature,
   // Features of the learning engine and the bootcamps join here.
 ];

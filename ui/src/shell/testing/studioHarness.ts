@@ -49,6 +49,8 @@ export interface HarnessOptions {
   features?: readonly StudioFeature[];
   /** Sends requests somewhere real instead of to `transport`. */
   backend?: ApiTransport;
+  /** Ids of operations (default "op-1", "op-2", …: unique only within one harness). */
+  newId?: () => string;
 }
 
 /** A session answer of the backend. */
@@ -114,7 +116,7 @@ export async function createHarness(options: HarnessOptions = {}): Promise<Harne
     platformInfo: LINUX,
     features: options.features ?? studioFeatures,
     now: () => clock.now,
-    newId: () => `op-${++ids}`,
+    newId: options.newId ?? (() => `op-${++ids}`),
   });
   let stop = () => {};
   return {

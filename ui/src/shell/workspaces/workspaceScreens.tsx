@@ -4,11 +4,11 @@
 import { lazy, type ComponentType } from 'react';
 import type { Workspace } from '../store/rootState';
 import { VaultWorkspace } from '../vault/VaultWorkspace';
-import { CampsEmpty, SprintEmpty } from './EmptyWorkspace';
+import { CampsEmpty } from './EmptyWorkspace';
 
 export const workspaceScreens: Record<Workspace, ComponentType> = {
   discover: lazy(() => import('../../engine/discover/DiscoverWorkspace')),
-  sprint: SprintEmpty,
+  sprint: lazy(() => import('../../engine/daily/SprintWorkspace')),
   camps: CampsEmpty,
   vault: VaultWorkspace,
 };

@@ -1,0 +1,60 @@
+// The week strip: Monday first, a dot on each day with a record, previous
+// and next week, and the month button that returns to the current week.
+import { ChevronLeft, ChevronRight } from 'lucide-react';
+import { Button, IconButton, cx } from '../../ui';
+import type { GrowthWeek } from '../../core/dailyGrowth';
+import { fill, MONTHS_EN, type DailyTexts } from './dailyTexts';
+
+interface WeekStripProps {
+  week: GrowthWeek;
+  selected: string;
+  chinese: boolean;
+  t: DailyTexts;
+  onSelect(dateKey: string): void;
+  onWeek(anchor: string): void;
+}
+
+function monthLabel(t: DailyTexts, dateKey: string): string {
+  const [year, month] = dateKey.split('-').map(Number);
+  return fill(t.monthLabel, { year, month, monthName: MONTHS_EN[month - 1] ?? '' });
+}
+
+function dayLabel(t: DailyTexts, dateKey: string): string {
+  const [, month, day] = dateKey.split('-').map(Number);
+  return fill(t.dayLabel, { month, day, monthName: MONTHS_EN[month - 1] ?? '' });
+}
+
+export function WeekStrip({ week, selected, t, onSelect, onWeek }: WeekStripProps) {
+  return (
+    <nav className="week-strip" aria-label={monthLabel(t, week.days[3]?.dateKey ?? week.weekStart)}>
+      <IconButton icon={ChevronLeft} label={t.previousWeek} onPress={() => onWeek(week.previousWeekStart)} />
+      <ol className="week-strip__days">
+        {week.days.map((d) => {
+          const label = [dayLabel(t, d.dateKey), d.isToday ? t.todayMark : '', d.marked ? t.dayMarked : '']
+            .filter(Boolean)
+            .join(' · ');
+          return (
+            <li key={d.dateKey}>
+              <Button
+                variant="quiet"
+                className={cx('week-day', d.dateKey === selected && 'week-day--selected', d.isToday && 'week-day--today')}
+                aria-label={label}
+                aria-pressed={d.dateKey === selected}
+                isDisabled={d.isFuture}
+                onPress={() => onSelect(d.dateKey)}
+              >
+                <span className="week-day__name">{t.weekdays[d.weekday]}</span>
+                <span className="week-day__number tabular">{d.day}</span>
+                <span className={cx('week-day__dot', d.marked && 'week-day__dot--on')} aria-hidden />
+              </Button>
+            </li>
+          );
+        })}
+      </ol>
+      <IconButton icon={ChevronRight} label={t.nextWeek} onPress={() => onWeek(week.nextWeekStart)} />
+      <Button variant="quiet" size="sm" aria-label={t.backToThisWeek} isDisabled={week.containsToday} onPress={() => onWeek('')}>
+        {monthLabel(t, week.days[3]?.dateKey ?? week.weekStart)}
+      </Button>
+    </nav>
+  );
+}
