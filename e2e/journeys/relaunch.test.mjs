@@ -1,0 +1,20 @@
+// Quitting and starting the studio again: the session comes back from the
+// keychain without signing in, and what the learner set comes back from the
+// vault.
+import { journey } from '../harness/journey.mjs';
+import { home, openWelcome, registerByEmail } from '../steps/welcome.mjs';
+import { openSettings, reminderTime, setReminderTime } from '../steps/vault.mjs';
+
+journey('quitting and relaunching restores the session and the vault', async (studio, world) => {
+  await openWelcome(studio);
+  await registerByEmail(studio, world.backend, 'returning.learner@example.com', 'a long enough passphrase');
+  await openSettings(studio);
+  await setReminderTime(studio, '07:30');
+
+  await world.relaunch();
+  await studio.screen('relaunched, still signed in', () => studio.see(home));
+  await openSettings(studio);
+  await studio.step('the reminder time is still set', () =>
+    studio.waitUntil('the reminder field to read 07:30', async () => (await studio.textOf(reminderTime)) === '07:30'),
+  );
+});
