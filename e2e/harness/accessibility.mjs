@@ -9,6 +9,13 @@ const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'
 
 const BLOCKING = new Set(['serious', 'critical']);
 
+// React Aria's visually hidden live region. It keeps each announcement for a
+// few seconds, and an announcement made by reference to an element (a busy
+// button's label) points at nothing once that element has gone with its
+// screen, which axe reads as an image without a name. Announcements are
+// spoken once; the region is no part of any screen.
+const LIVE_ANNOUNCER = '[data-live-announcer]';
+
 async function ensureAxe(session) {
   const present = await session.executeScript('return typeof window.axe === "object"');
   if (!present) await session.executeScript(`${axeSource}\n;window.axe = axe;`);
@@ -21,7 +28,7 @@ export async function accessibilityViolations(session) {
   const json = await session.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
     window.axe
-      .run(document, { resultTypes: ['violations'] })
+      .run({ exclude: [${JSON.stringify(LIVE_ANNOUNCER)}] }, { resultTypes: ['violations'] })
       .then((result) => done(JSON.stringify(result.violations.map((v) => ({
         id: v.id, impact: v.impact, help: v.help,
         targets: v.nodes.slice(0, 5).map((n) => n.target.join(' ')),

@@ -3,13 +3,17 @@
 // vault.
 import { journey } from '../harness/journey.mjs';
 import { home, openWelcome, registerByEmail } from '../steps/welcome.mjs';
-import { openSettings, reminderTime, setReminderTime } from '../steps/vault.mjs';
+import { openSettings, reminderTime, setReminderTime, storedVaultsHold } from '../steps/vault.mjs';
 
 journey('quitting and relaunching restores the session and the vault', async (studio, world) => {
   await openWelcome(studio);
   await registerByEmail(studio, world.backend, 'returning.learner@example.com', 'a long enough passphrase');
   await openSettings(studio);
   await setReminderTime(studio, '07:30');
+
+  await studio.step('the change reaches the vault on disk', () =>
+    studio.waitUntil('the vault file to hold 07:30', () => storedVaultsHold(world.dataHome, '"dailyReminderTime":"07:30"')),
+  );
 
   await world.relaunch();
   await studio.screen('relaunched, still signed in', () => studio.see(home));
