@@ -12,11 +12,10 @@ namespace studio::host::update_config {
 inline constexpr std::string_view kManifestPath = "/releases/desktop/{{target}}-{{arch}}/latest.json";
 inline constexpr std::string_view kTarget = "linux";
 
-// The release signing key: a minisign public key file, base64-encoded. Its
+// The release signing key: a minisign public key file, base64-encoded, set
+// by the build (CMake `STUDIO_UPDATE_PUBLIC_KEY`; see release_key.cpp). Its
 // secret half is held by release signing, never in this repository.
-inline constexpr std::string_view kPublicKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRUEzMzA0NzYzRTk2NTU0NApSV1JFVlpZK2RnUXo2bmVx"
-    "SVFaL0ZJTVYzdDE2SmdCMjcvRW5BOUVjbm5tSkdPV2IxNEtWbnM2YQo=";
+extern const std::string_view kPublicKey;
 
 // On Linux the application "bundle" is the install folder that holds the
 // program; this file at its top level marks it and names the application:
