@@ -5,6 +5,7 @@ import { accountFeature } from '../../client/accounts/accountFeature';
 import { dailyGrowthFeature } from '../../engine/daily/dailyGrowthFeature';
 import { sourceImportFeature } from '../../engine/library/sourceImportFeature';
 import { evidenceSyncFeature } from '../../engine/sync/evidenceSyncFeature';
+import { campsFeature } from '../../camps/campsFeature';
 import { frameFeature } from '../frame/frameFeature';
 import { cloudSyncFeature } from '../sync/cloudSyncFeature';
 import { updateFeature } from '../update/updateFeature';
@@ -22,5 +23,6 @@ export const studioFeatures: readonly StudioFeature[] = [
   evidenceSyncFeature,
   dailyGrowthFeature,
   sourceImportFeature,
-  // Features of the learning engine and the bootcamps join here.
+  campsFeature,
+  // Features of the learning engine join here.
 ];

@@ -3,6 +3,7 @@ import './vault.css';
 import { MembershipSection } from '../../camps/store/MembershipSection';
 import { Archive, Crown, Info, Languages, Settings, ShoppingBag, UserRound } from 'lucide-react';
 import { Button, Label, ListBox, ListBoxItem, Select, SelectValue, Popover } from 'react-aria-components';
+import { VaultArchive } from '../../camps/archive/VaultArchive';
 import { AccountSection } from '../../client/accounts/AccountSection';
 import { localeOptions } from '../../core/copy';
 import { cx, EmptyState } from '../../ui';
@@ -116,9 +117,9 @@ function SectionContent() {
     case 'about':
       return <AboutPage />;
     case 'works':
-      return <EmptyState icon={Archive} title={t.works} body={t.worksBody} />;
+      return <VaultArchive initialTab="artifacts" />;
     case 'orders':
-      return <EmptyState icon={ShoppingBag} title={t.orders} body={t.ordersBody} />;
+      return <VaultArchive initialTab="enrolled" />;
     case 'membership':
       return <MembershipSection />;
   }

@@ -4,11 +4,11 @@
 import { lazy, type ComponentType } from 'react';
 import type { Workspace } from '../store/rootState';
 import { VaultWorkspace } from '../vault/VaultWorkspace';
-import { CampsEmpty } from './EmptyWorkspace';
+const CampsWorkspace = lazy(() => import('../../camps/CampsWorkspace'));
 
 export const workspaceScreens: Record<Workspace, ComponentType> = {
   discover: lazy(() => import('../../engine/discover/DiscoverWorkspace')),
   sprint: lazy(() => import('../../engine/daily/SprintWorkspace')),
-  camps: CampsEmpty,
+  camps: CampsWorkspace,
   vault: VaultWorkspace,
 };
