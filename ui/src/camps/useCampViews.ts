@@ -18,14 +18,17 @@ import { accessTokenOf, isGuestSession } from '../client/session';
  * the vault version, the runtime tag or `key` changes.
  */
 export function useCampView<T>(key: string, compute: (core: StudioCore, view: StudioView) => T): T {
-  const memo = useRef<{ version: number; tag: number; key: string; value: T } | null>(null);
+  const memo = useRef<{ version: number; tag: number; key: string; value: T; json: string } | null>(null);
   return useStudioSelector((view) => {
     const version = view.state.vault.version;
     const tag = view.state.features.camps.runtimeTag;
     const hit = memo.current;
     if (hit && hit.version === version && hit.tag === tag && hit.key === key) return hit.value;
-    const value = compute(view.core, view);
-    memo.current = { version, tag, key, value };
+    let value = compute(view.core, view);
+    // An equal answer keeps the earlier object, so the screens it feeds skip their render.
+    const json = JSON.stringify(value);
+    if (hit && hit.key === key && hit.json === json) value = hit.value;
+    memo.current = { version, tag, key, value, json };
     return value;
   });
 }

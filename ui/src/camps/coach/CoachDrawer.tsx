@@ -14,6 +14,7 @@ import { Button, Checkbox, IconButton, Notice, cx } from '../../ui';
 import { LightMarkdown } from '../markdown/LightMarkdown';
 import { useCampView, useSignedIn } from '../useCampViews';
 import { coachTexts } from './coachTexts';
+import type { DraftEditor } from '../workbench/useDraftEditor';
 import './coach.css';
 
 const EMPTY: CoachMessage[] = [];
@@ -24,10 +25,8 @@ export interface CoachDrawerProps {
   view: WorkbenchDay;
   copy: CopyTable;
   chinese: boolean;
-  /** Counts edits of the draft: any edit clears the consent tick. */
-  draftEdits: number;
-  /** Writes a pending draft into the vault before it is read. */
-  flushDraft(): void;
+  /** The draft being written: any edit clears the consent tick; a send writes it first. */
+  editor: DraftEditor;
   onClose(): void;
   onOpenLesson(day: number): void;
 }
@@ -59,7 +58,7 @@ function Message({ message, t, onOpenLesson }: { message: CoachMessage; t: Recor
   );
 }
 
-export function CoachDrawer({ campId, welcomeNote, view, copy, chinese, draftEdits, flushDraft, onClose, onOpenLesson }: CoachDrawerProps) {
+export function CoachDrawer({ campId, welcomeNote, view, copy, chinese, editor, onClose, onOpenLesson }: CoachDrawerProps) {
   const t = useTexts(coachTexts);
   const ops = useStudioOperations();
   const signedIn = useSignedIn();
@@ -103,7 +102,7 @@ export function CoachDrawer({ campId, welcomeNote, view, copy, chinese, draftEdi
     setConfirmDelete(false);
   }, [view.dayIndex]);
   // Any edit of the draft withdraws this turn's consent.
-  useEffect(() => setConsent(false), [draftEdits]);
+  useEffect(() => editor.onEdit(() => setConsent(false)), [editor]);
   useEffect(() => {
     if (!hasDraft) setShowPreview(false);
   }, [hasDraft]);
@@ -115,7 +114,7 @@ export function CoachDrawer({ campId, welcomeNote, view, copy, chinese, draftEdi
 
   const send = async (question: string, attach: boolean) => {
     if (!question.trim()) return;
-    flushDraft();
+    editor.flush();
     setSending(true);
     setError(null);
     setNotice(null);

@@ -1,5 +1,6 @@
 // The workbench's left outline: the deliverable, the camp's progress figure
 // with its legend, the baseline bar of the camp's main node and the syllabus.
+import { memo } from 'react';
 import type { CampDefinition } from '../../core/trackView';
 import type { SunburstData, Syllabus, SyllabusRow } from '../../core/camps';
 import type { CopyTable } from '../../core/copy';
@@ -60,7 +61,7 @@ export interface CampOutlineProps {
   onSelectDay(day: number): void;
 }
 
-export function CampOutline({ camp, syllabus, figure, activeDay, greyFigure, scores, copy, t, onSelectDay }: CampOutlineProps) {
+function CampOutlineView({ camp, syllabus, figure, activeDay, greyFigure, scores, copy, t, onSelectDay }: CampOutlineProps) {
   const doneText = fill(t.doneOfDays, { done: syllabus.done, days: syllabus.days });
   return (
     <aside className="wb-outline" aria-label={t.outlineLabel}>
@@ -121,3 +122,5 @@ export function CampOutline({ camp, syllabus, figure, activeDay, greyFigure, sco
     </aside>
   );
 }
+
+export const CampOutline = memo(CampOutlineView);

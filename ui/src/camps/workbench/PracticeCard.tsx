@@ -1,7 +1,7 @@
 // The coach's follow-up practice of a submitted day: the invitation with
 // accept and decline, the learner's response while practising, then the
 // response and the coach's reply.
-import { useEffect, useState } from 'react';
+import { memo, useEffect, useState } from 'react';
 import type { BackendId, PracticeView } from '../../core/camps';
 import type { CopyTable } from '../../core/copy';
 import { useStudioOperations } from '../../shell/store/StudioProvider';
@@ -10,7 +10,7 @@ import { LightMarkdown } from '../markdown/LightMarkdown';
 
 type Action = 'accept' | 'decline' | 'save_draft' | 'submit';
 
-export function PracticeCard({
+function PracticeCardView({
   campId,
   day,
   submissionId,
@@ -129,3 +129,5 @@ export function PracticeCard({
     </section>
   );
 }
+
+export const PracticeCard = memo(PracticeCardView);

@@ -1,9 +1,10 @@
 // The coach's review letter of a day, or, without one, the camp's latest letters.
+import { memo } from 'react';
 import type { FeedbackPreview, ReviewLetter as Letter } from '../../core/camps';
 import { fill } from '../../shell/texts';
 import { LightMarkdown } from '../markdown/LightMarkdown';
 
-export function ReviewLetter({
+function ReviewLetterView({
   letter,
   recent,
   t,
@@ -57,3 +58,5 @@ export function ReviewLetter({
     </section>
   );
 }
+
+export const ReviewLetter = memo(ReviewLetterView);

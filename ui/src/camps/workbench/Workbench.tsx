@@ -85,7 +85,7 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
     setBanner(null);
     setConflict(null);
     setJustSubmitted(false);
-    setLessonOpen(!(view?.done ?? false) && editor.text.trim() === '');
+    setLessonOpen(!(view?.done ?? false) && editor.text().trim() === '');
     // eslint-disable-next-line react-hooks/exhaustive-deps -- on the day only
   }, [camp.id, day]);
 
@@ -111,19 +111,31 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
 
   const autosaveEnabled =
     mainland && hasAccess && !!view?.dayLoaded && view.allowed && !view.locked && !view.hasSubmissionPastDraft;
-  const content = useMemo(() => `${editor.text}\u0000${JSON.stringify(form?.formDraft ?? {})}`, [editor.text, form?.formDraft]);
+  const answers = useMemo(() => JSON.stringify(form?.formDraft ?? {}), [form?.formDraft]);
   const cloud = useCloudAutosave({
     campId: camp.id,
     day,
-    content,
+    editor,
+    answers,
+    answersHaveText: form?.hasAnyText ?? false,
     enabled: autosaveEnabled,
-    hasText: editor.text.trim() !== '' || (form?.hasAnyText ?? false),
-    beforeSave: editor.flush,
     onConflict: setConflict,
-    onError: () => undefined,
   });
 
+  const showSave = mainland && hasAccess && !!view?.allowed && !view?.hasSubmissionPastDraft;
+  const cloudProps = useMemo(
+    () => ({ status: cloud.status, showSave, retry: () => void cloud.saveNow(), save: () => latest.current.save() }),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- saveNow is stable
+    [cloud.status, showSave],
+  );
   const selectDay = useCallback((next: number) => ops.setActiveDayIndex(next), [ops]);
+  // Handlers handed to memoised children read the latest state through this.
+  const latest = useRef<{ submit(): void; blocked(): void; save(): void }>({ submit() {}, blocked() {}, save() {} });
+  const onSubmit = useCallback(() => latest.current.submit(), []);
+  const onBlockedSubmit = useCallback(() => latest.current.blocked(), []);
+  const writingTexts = useMemo(() => ({ ...t, writeHeading: chinese ? t.writeHeading : view?.cardName ?? '' }), [t, chinese, view?.cardName]);
+  const onField = useCallback((field: string, value: FormValue | null) => ops.updateCampFormField(dayId, field, value), [ops, dayId]);
+  const onToggleTip = useCallback((key: string) => ops.toggleCheckCriterion(dayId, key), [ops, dayId]);
 
   if (!view || !syllabus) {
     return (
@@ -211,6 +223,8 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
       });
     }
   };
+
+  latest.current = { submit: () => void submit(), blocked: blockedSubmit, save: () => void saveCloud() };
 
   const openLesson = (next: number) => {
     ops.setActiveDayIndex(next);
@@ -410,21 +424,16 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
             editor={editor}
             form={form}
             copy={copy}
-            t={{ ...t, writeHeading: chinese ? t.writeHeading : view.cardName }}
+            t={writingTexts}
             mainland={mainland}
             hasAccess={hasAccess}
             busy={busy}
-            cloud={{
-              status: cloud.status,
-              showSave: mainland && hasAccess && view.allowed && !view.hasSubmissionPastDraft,
-              retry: () => void cloud.saveNow(),
-              save: () => void saveCloud(),
-            }}
+            cloud={cloudProps}
             privacyBlurred={blurred}
-            onField={(field: string, value: FormValue | null) => ops.updateCampFormField(dayId, field, value)}
-            onToggleTip={(key: string) => ops.toggleCheckCriterion(dayId, key)}
-            onSubmit={() => void submit()}
-            onBlockedSubmit={blockedSubmit}
+            onField={onField}
+            onToggleTip={onToggleTip}
+            onSubmit={onSubmit}
+            onBlockedSubmit={onBlockedSubmit}
           />
 
           <ReviewLetter letter={view.letter} recent={view.letter ? [] : view.recentFeedback} t={t} formatTime={formatTime} blurred={blurred} />
@@ -449,8 +458,7 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
           view={view}
           copy={copy}
           chinese={chinese}
-          draftEdits={editor.editCount}
-          flushDraft={editor.flush}
+          editor={editor}
           onClose={() => setCoachOpen(false)}
           onOpenLesson={openLesson}
         />

@@ -2,12 +2,12 @@
 // with the main editor (⌘/Ctrl+Enter submits), the pre-submit tips and the
 // submit button.
 import { CloudUpload, Send } from 'lucide-react';
-import type { KeyboardEvent } from 'react';
+import { memo, useCallback, type KeyboardEvent } from 'react';
 import type { CampFormState, FormValue, WorkbenchDay } from '../../core/camps';
 import type { CopyTable } from '../../core/copy';
 import { Button, Checkbox, cx } from '../../ui';
 import type { CloudDraftStatus } from './useCloudAutosave';
-import type { DraftEditor } from './useDraftEditor';
+import { useDraftValue, type DraftEditor } from './useDraftEditor';
 import { FormFields } from './FormFields';
 
 export interface WritingStageProps {
@@ -48,15 +48,54 @@ function CloudStatusLine({ status, done, t, copy, retry }: { status: CloudDraftS
   }
 }
 
-export function WritingStage(props: WritingStageProps) {
+const identity = (text: string) => text;
+const notBlank = (text: string) => text.trim() !== '';
+
+/** The editor's text area: the one part of the workbench a keystroke re-renders. */
+const DraftTextArea = memo(function DraftTextArea({
+  editor,
+  placeholder,
+  label,
+  blurred,
+  onKeyDown,
+}: {
+  editor: DraftEditor;
+  placeholder: string;
+  label: string;
+  blurred: boolean;
+  onKeyDown(event: KeyboardEvent<HTMLTextAreaElement>): void;
+}) {
+  const text = useDraftValue(editor, identity);
+  return (
+    <div className="wb-editor">
+      <label className="visually-hidden" htmlFor="wb-editor-text">
+        {label}
+      </label>
+      <textarea
+        id="wb-editor-text"
+        className="wb-editor__text"
+        value={text}
+        placeholder={placeholder}
+        onChange={(e) => editor.setText(e.target.value)}
+        onKeyDown={onKeyDown}
+        onBlur={editor.flush}
+        spellCheck={false}
+        data-privacy-blurred={blurred ? 'true' : undefined}
+      />
+    </div>
+  );
+});
+
+function WritingStageView(props: WritingStageProps) {
   const { view, editor, form, copy, t, mainland, hasAccess, busy, cloud } = props;
+  const mainHasText = useDraftValue(editor, notBlank);
   const fields = view.fields;
   const showEditor = !mainland || fields.length === 0 || view.primaryField !== null;
   const complete = mainland
     ? fields.length === 0
-      ? editor.text.trim() !== ''
+      ? mainHasText
       : (form?.isComplete ?? false)
-    : editor.text.trim() !== '' || (form?.hasAnyText ?? false);
+    : mainHasText || (form?.hasAnyText ?? false);
   const canSubmit = complete && busy === null && !(mainland && hasAccess && (view.locked || !view.dayLoaded)) && view.maySubmit;
   const submitLabel =
     busy === 'submit'
@@ -66,14 +105,19 @@ export function WritingStage(props: WritingStageProps) {
           ? t.archived
           : t.updateHomework
         : copy.markDayShippedBtn;
-  const hasAnyText = editor.text.trim() !== '' || (form?.hasAnyText ?? false);
+  const hasAnyText = mainHasText || (form?.hasAnyText ?? false);
 
-  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key !== 'Enter' || !(event.metaKey || event.ctrlKey)) return;
-    event.preventDefault();
-    if (canSubmit) props.onSubmit();
-    else if (mainland && hasAccess) props.onBlockedSubmit();
-  };
+  const submitRef = { canSubmit, onSubmit: props.onSubmit, onBlocked: props.onBlockedSubmit, blocking: mainland && hasAccess };
+  const onKeyDown = useCallback(
+    (event: KeyboardEvent<HTMLTextAreaElement>) => {
+      if (event.key !== 'Enter' || !(event.metaKey || event.ctrlKey)) return;
+      event.preventDefault();
+      if (submitRef.canSubmit) submitRef.onSubmit();
+      else if (submitRef.blocking) submitRef.onBlocked();
+    },
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the latest state at the key press
+    [submitRef.canSubmit, submitRef.blocking, props.onSubmit, props.onBlockedSubmit],
+  );
 
   const fieldProps = {
     fields,
@@ -107,22 +151,7 @@ export function WritingStage(props: WritingStageProps) {
 
       <FormFields {...fieldProps} which="selects" />
       {showEditor && (
-        <div className="wb-editor">
-          <label className="visually-hidden" htmlFor="wb-editor-text">
-            {view.editorLabel}
-          </label>
-          <textarea
-            id="wb-editor-text"
-            className="wb-editor__text"
-            value={editor.text}
-            placeholder={view.placeholder}
-            onChange={(e) => editor.setText(e.target.value)}
-            onKeyDown={onKeyDown}
-            onBlur={editor.flush}
-            spellCheck={false}
-            data-privacy-blurred={props.privacyBlurred ? 'true' : undefined}
-          />
-        </div>
+        <DraftTextArea editor={editor} placeholder={view.placeholder} label={view.editorLabel} blurred={props.privacyBlurred} onKeyDown={onKeyDown} />
       )}
       <FormFields {...fieldProps} which="rest" />
 
@@ -146,3 +175,5 @@ export function WritingStage(props: WritingStageProps) {
     </section>
   );
 }
+
+export const WritingStage = memo(WritingStageView);

@@ -69,7 +69,7 @@ export function campDayFlows(rt: StudioRuntime) {
   }
 
   const formStateOf = (campId: string, day: number, doc: CampDayDocument | null) =>
-    campCoreOr<CampFormState | null>(rt.core, 'campFormState', { dayId: dayId(campId, day), fields: fieldsOf(doc) }, null);
+    campCoreOr<CampFormState | null>(rt.core, 'campFormState', { dayId: dayId(campId, day), fields: fieldsOf(doc), full: true }, null);
 
   async function refreshCampDay(campId: string, day: number, options: { overwriteLocalDraft?: boolean } = {}): Promise<DayResult> {
     const runtime = campRuntimeOf(rt, campId);
@@ -213,8 +213,9 @@ export function campDayFlows(rt: StudioRuntime) {
       if (!usable(doc)) return { ok: false, error: doc.reason === 'ACTIVITY_LOCKED' ? DAY_LOCKED : NOT_SUBMITTABLE };
       const form = formStateOf(campId, day, doc);
       if (!form) return { ok: false, error: NOT_SUBMITTABLE };
-      if (!form.validation.ok) return { ok: false, error: form.validation.error ?? NOT_SUBMITTABLE };
-      const formData = form.validation.formData ?? {};
+      const validation = form.validation ?? { ok: false, error: NOT_SUBMITTABLE };
+      if (!validation.ok) return { ok: false, error: validation.error ?? NOT_SUBMITTABLE };
+      const formData = validation.formData ?? {};
       const cohort = loaded.runtime.cohortId;
       const revise = pastDraft(doc.submission) && isId(doc.submission?.id);
       const result = revise
@@ -243,14 +244,14 @@ export function campDayFlows(rt: StudioRuntime) {
       let graduated = false;
       if (status !== 'draft') {
         const letter = campRuntimeOf(rt, campId)?.day?.feedback?.learnerVisibleText ?? '';
-        graduated = recordDeliverable(campId, day, form.composedText, letter);
+        graduated = recordDeliverable(campId, day, form.composedText ?? "", letter);
       }
       markSynced();
       return { ok: true, revision, graduated };
     }
     // Offline, guest, or an edition without backend camps: the vault is the record.
     const form = formStateOf(campId, day, runtime?.day ?? null);
-    const text = form?.draft.trim() ?? '';
+    const text = form?.draft?.trim() ?? '';
     if (!text) return { ok: false, error: chinese(rt) ? '请先写下今天的作业内容。' : 'Please write your homework first.' };
     const graduated = recordDeliverable(campId, day, form?.composedText || text, '');
     return { ok: true, revision: 0, graduated };
