@@ -4,6 +4,7 @@
 // the AI coach's streamed turns. A draft survives every failure.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { json } from '../client/testing/fakeTransport';
+import { failure, ok } from '../result';
 import { createHarness, settled, type Harness } from '../shell/testing/studioHarness';
 import { fakeCampBackend, sse, type FakeCampBackend } from './testing/fakeCampBackend';
 
@@ -296,9 +297,14 @@ describe('the AI coach', () => {
     const stream = h.transport.stream;
     h.transport.stream = async (url, options, onChunk) => {
       if (!url.includes('/ai-coach/threads/')) return stream(url, options, onChunk);
-      const body = reply();
+      let body: string;
+      try {
+        body = reply();
+      } catch (error) {
+        return failure((error as Error).message);
+      }
       onChunk?.(body);
-      return { status: 200, body };
+      return ok({ status: 200, body });
     };
     const result = await h.rt.ops.sendCoachMessage(CAMP, 1, '会失败的问题', false);
     expect(result.ok).toBe(false);

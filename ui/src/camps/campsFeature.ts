@@ -3,7 +3,8 @@
 // changes, the camp step of the cloud sync, the palette's camp entries and
 // the camps worked on today for the progress pill.
 import { accessTokenOf } from '../client/session';
-import { campCoreOr, campOp, type DailyCampRow, type FormValue, type PostCampReview } from '../core/camps';
+import { campCoreOr, campOp, type CampOpName, type FormValue, type PostCampReview } from '../core/camps';
+import type { CoreArgs } from '../core/studioCore';
 import { defineFeature, type OpResult, type StudioRuntime } from '../shell/store/feature';
 import { watch } from '../shell/store/studioStore';
 import { campAccessFlows } from './access/campAccessFlows';
@@ -17,7 +18,7 @@ function campOperations(rt: StudioRuntime) {
   const days = campDayFlows(rt);
   const access = campAccessFlows(rt, days, () => rt.ops.syncCloudNow());
   const coach = coachFlows(rt, access, days);
-  const vaultOp = (name: string, args: object): OpResult => {
+  const vaultOp = <K extends CampOpName>(name: K, args: CoreArgs<K>): OpResult => {
     const done = campOp(rt.core, name, args);
     if (done.ok) rt.commitVault();
     return done.ok ? { ok: true } : { ok: false, error: done.error };
@@ -38,7 +39,7 @@ function campOperations(rt: StudioRuntime) {
 
     completePostCampReview(reviewId: string, text: string): OpResult<{ synced: boolean; review?: PostCampReview }> {
       const now = rt.now();
-      const done = campOp<{ review: PostCampReview }>(rt.core, 'completePostCampReview', {
+      const done = campOp(rt.core, 'completePostCampReview', {
         reviewId,
         text,
         operationId: rt.newId(),
@@ -112,7 +113,7 @@ export const campsFeature = defineFeature({
   },
   progress(rt) {
     const now = rt.now();
-    const rows = campCoreOr<DailyCampRow[]>(
+    const rows = campCoreOr(
       rt.core,
       'dailyCampRows',
       {

@@ -53,7 +53,7 @@ export function campCatalogue(core: StudioCore, trackId: string, locale: string)
   const key = `${trackId}|${locale}`;
   let list = perCore.get(key);
   if (!list) {
-    const answer = core.call<CampDefinition[]>('buildCampCatalogue', { trackId, locale });
+    const answer = core.call('buildCampCatalogue', { trackId, locale });
     list = answer.ok ? answer.value : [];
     perCore.set(key, list);
   }

@@ -2,7 +2,7 @@
 // and entitlements; then the workspace and progress of every cohort the
 // learner holds; then the vault (enrolled camps, membership, finished days,
 // graduations and check-ins).
-import { campCoreOr, campOp, type CampRuntime, type CohortCandidate } from '../core/camps';
+import { campCoreOr, campOp, type CampRuntime } from '../core/camps';
 import type { SyncStep } from '../shell/store/feature';
 import {
   CAMP_PATHS,
@@ -37,7 +37,7 @@ export const campsSyncStep: SyncStep = {
       ? campCoreOr(rt.core, 'bestEntitlementsBySlug', { records: readEntitlements(entitlementsAnswer.data) }, {})
       : slice.entitlementsBySlug;
 
-    const mapped = campCoreOr<Array<CohortCandidate & { campId: string }>>(
+    const mapped = campCoreOr(
       rt.core,
       'campSyncCohortMap',
       { access: accessBySlug, entitlements: entitlementsBySlug, summary, directory },

@@ -48,7 +48,7 @@ export function useWorkbenchDay(campId: string, day: number): WorkbenchDay | nul
   const hasRuntime = useStudioSelector(({ state }) => state.features.camps.campEnrollments[campId] !== undefined);
   const hasAccess = signedIn && hasRuntime;
   return useCampView(`day:${campId}:${day}:${mainland}:${hasAccess}`, (core, view) =>
-    campCoreOr<WorkbenchDay | null>(core, 'campWorkbenchDay', {
+    campCoreOr(core, 'campWorkbenchDay', {
       campId,
       dayIndex: day,
       runtime: view.state.features.camps.campEnrollments[campId] ?? {},
@@ -61,7 +61,7 @@ export function useWorkbenchDay(campId: string, day: number): WorkbenchDay | nul
 
 export function useSyllabus(campId: string): Syllabus | null {
   return useCampView(`syllabus:${campId}`, (core, view) =>
-    campCoreOr<Syllabus | null>(core, 'campSyllabus', {
+    campCoreOr(core, 'campSyllabus', {
       campId,
       runtime: view.state.features.camps.campEnrollments[campId] ?? {},
       locale: selectLocale(view),
@@ -71,7 +71,7 @@ export function useSyllabus(campId: string): Syllabus | null {
 
 export function useSunburst(campId: string, preview = false): SunburstData | null {
   return useCampView(`sunburst:${campId}:${preview}`, (core, view) =>
-    campCoreOr<SunburstData | null>(core, 'campDaySunburst', {
+    campCoreOr(core, 'campDaySunburst', {
       campId,
       runtime: view.state.features.camps.campEnrollments[campId] ?? {},
       preview,

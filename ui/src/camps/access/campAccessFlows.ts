@@ -4,13 +4,11 @@
 // and opening or closing a camp.
 import {
   campCoreOr,
-  campOp,
-  type AccessCandidates,
+  campOp, 
   type BackendId,
   type CampRuntime,
   type CohortCandidate,
-  type SelectableCohort,
-} from '../../core/camps';
+  type SelectableCohort } from '../../core/camps';
 import type { OpResult, StudioRuntime } from '../../shell/store/feature';
 import { CAMP_PATHS, isRecord, readAccess, readCohorts, readDirectory, readEntitlements, readProgress, readWorkspace } from '../campsApi';
 import {
@@ -98,7 +96,7 @@ export function campAccessFlows(rt: StudioRuntime, days: CampDayFlows, syncCloud
     }, false)) {
       await fetchAccessAndEntitlements();
     }
-    const known = campCoreOr<AccessCandidates>(
+    const known = campCoreOr(
       rt.core,
       'campAccessCandidates',
       { campId, access: slice().accessBySlug, entitlements: slice().entitlementsBySlug },
@@ -125,7 +123,7 @@ export function campAccessFlows(rt: StudioRuntime, days: CampDayFlows, syncCloud
       directory = readDirectory(answer.data);
       rt.setSlice('camps', { directory });
     }
-    const fromDirectory = campCoreOr<{ found: boolean; candidates: CohortCandidate[] }>(
+    const fromDirectory = campCoreOr(
       rt.core,
       'campDirectoryCandidates',
       { campId, directory, tried },

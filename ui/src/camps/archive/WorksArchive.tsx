@@ -5,8 +5,9 @@ import { Download, FolderOpen, RefreshCw } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { exportHandcardMarkdown } from '../../bridge/handcardExport';
 import { revealFile } from '../../bridge/shellActions';
-import { campCoreOr, type BackendWork, type CampArtifact, type WorksArchive as Archive } from '../../core/camps';
+import { campCoreOr, type BackendWork, type CampArtifact } from '../../core/camps';
 import { formatDateTime } from '../../core/copy';
+import { valueOr } from '../../result';
 import { selectCopy, selectPrivacyBlur } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
@@ -124,7 +125,7 @@ export function WorksArchive({ onCount }: { onCount?(count: number): void }) {
   const [query, setQuery] = useState('');
   const [exported, setExported] = useState<string | null>(null);
   const [exportError, setExportError] = useState<string | null>(null);
-  const formatTime = useCallback((v?: string) => (v ? formatDateTime(rt.core, v) : ''), [rt.core]);
+  const formatTime = useCallback((v?: string) => (v ? valueOr(formatDateTime(rt.core, v), v) : ''), [rt.core]);
 
   const load = useCallback(
     async (from: string | null) => {
@@ -152,22 +153,23 @@ export function WorksArchive({ onCount }: { onCount?(count: number): void }) {
   }, [signedIn, load]);
 
   const archive = useCampView(`archive:${query}:${works.length}:${works[works.length - 1]?.recordId ?? ''}`, (core) =>
-    campCoreOr<Archive>(core, 'worksArchive', { works, query }, { works: [], artifacts: [], count: 0 }),
+    campCoreOr(core, 'worksArchive', { works, query }, { works: [], artifacts: [], count: 0 }),
   );
 
   useEffect(() => onCount?.(archive.count), [onCount, archive.count]);
 
   const exportArtifact = async (artifact: CampArtifact) => {
     setExportError(null);
-    const card = campCoreOr<{ stem: string; content: string } | null>(rt.core, 'artifactHandcardFor', { artifactId: artifact.id }, null);
+    const card = campCoreOr(rt.core, 'artifactHandcardFor', { artifactId: artifact.id }, null);
     if (!card) return;
-    try {
-      const path = await exportHandcardMarkdown(card.stem, card.content);
-      setExported(path);
-      setTimeout(() => setExported((current) => (current === path ? null : current)), NOTICE_MS);
-    } catch (failure) {
-      setExportError(failure instanceof Error && failure.message ? failure.message : t.exportFailed);
+    const written = await exportHandcardMarkdown(card.stem, card.content);
+    if (!written.ok) {
+      setExportError(written.error || t.exportFailed);
+      return;
     }
+    const path = written.value;
+    setExported(path);
+    setTimeout(() => setExported((current) => (current === path ? null : current)), NOTICE_MS);
   };
 
   const empty = archive.count === 0 && !loading && query.trim() === '';

@@ -3,17 +3,19 @@
 // server-sent events, parsed by the core and published as the one streaming
 // reply. Guests and camps without backend state get the local scaffold.
 import { errorMessageFor } from '../../core/clientRules';
+import type { CoreArgs } from '../../core/studioCore';
 import {
   campCore,
   campCoreOr,
   campOp,
-  type CoachDraftContext,
+  type CampOpName,
   type CoachMessage,
   type CoachReplySoFar,
   type CoachStreamOutcome,
   type FormField,
 } from '../../core/camps';
 import type { ApiResult } from '../../client/apiTypes';
+import { valueOr } from '../../result';
 import type { OpResult, StudioRuntime } from '../../shell/store/feature';
 import { COACH_PATHS, readThreadId } from '../campsApi';
 import { campById, campRuntimeOf, campsSlice, chinese, localeOf, signedIn } from '../campsRuntime';
@@ -41,7 +43,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
     const runtime = campRuntimeOf(rt, campId);
     return runtime ? `camp:${runtime.cohortId}` : null;
   };
-  const op = (name: string, args: object) => {
+  const op = <K extends CampOpName>(name: K, args: CoreArgs<K>) => {
     const done = campOp(rt.core, name, args);
     rt.commitVault();
     return done;
@@ -64,7 +66,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
     const answer = await rt.api(COACH_PATHS.history(threadId, 50), { auth: 'token' });
     if (!answer.ok) return answer;
     const raw = (answer.data as { messages?: unknown }).messages ?? [];
-    const messages = campCoreOr<CoachMessage[]>(rt.core, 'coachHistoryMessages', { messages: raw, defaultLabel: defaultLabel(rt) }, []);
+    const messages = campCoreOr(rt.core, 'coachHistoryMessages', { messages: raw, defaultLabel: defaultLabel(rt) }, []);
     return { ok: true, status: answer.status, data: messages };
   }
 
@@ -111,7 +113,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
       { method: 'POST', auth: 'token', accept: 'text/event-stream', timeoutMs: SEND_TIMEOUT_MS, idempotencyKey: String(body.idempotencyKey), body },
       (chunk) => {
         pieces += 1;
-        const fed = campCore<{ told: number; reply: CoachReplySoFar }>(rt.core, 'coachStreamFeed', { streamId, chunk });
+        const fed = campCore(rt.core, 'coachStreamFeed', { streamId, chunk });
         if (fed.ok && fed.value.told > 0) publish(campId, fed.value.reply);
       },
     );
@@ -121,7 +123,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
     }
     // A host without the streaming command answers the whole body at the end.
     if (pieces === 0 && http.data) campCore(rt.core, 'coachStreamFeed', { streamId, chunk: http.data });
-    const finished = campCore<CoachStreamOutcome>(rt.core, 'coachStreamFinish', { streamId });
+    const finished = campCore(rt.core, 'coachStreamFinish', { streamId });
     return { http, outcome: finished.ok ? finished.value : { ok: false, status: 502, errorCode: 'AI_COACH_SSE_INVALID' } };
   }
 
@@ -153,7 +155,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
     const runtime = campRuntimeOf(rt, campId);
     const activityId = runtime?.day?.activity?.id ?? null;
     const turnFields = (runtime?.day?.activity?.formSchema?.fields as FormField[] | undefined) ?? fields;
-    const prepared = campOp<{ composed: string; redacted: string; draftContext: CoachDraftContext | null }>(rt.core, 'prepareCoachTurn', {
+    const prepared = campOp(rt.core, 'prepareCoachTurn', {
       campId,
       dayIndex: day.dayIndex,
       fields: turnFields,
@@ -180,7 +182,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
         if (history.ok) op('replaceCoachThread', { campId, messages: history.data });
       }
       op('appendCoachMessage', { campId, message: userTurn });
-      const checked = context ? campCoreOr<CoachDraftContext | null>(rt.core, 'checkCoachDraftContext', { context }, null) : null;
+      const checked = context ? campCoreOr(rt.core, 'checkCoachDraftContext', { context }, null) : null;
       const body: Record<string, unknown> = {
         scopeId: scopeOf(campId),
         content: asked,
@@ -229,7 +231,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
       const error = !http.ok
         ? http.errorMessage
         : outcome && !outcome.ok
-          ? outcome.errorMessage || errorMessageFor(rt.core, outcome.errorCode)
+          ? outcome.errorMessage || valueOr(errorMessageFor(rt.core, outcome.errorCode), '')
           : '';
       return { ok: false, error: error || NO_REPLY };
     }

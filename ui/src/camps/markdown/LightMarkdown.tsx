@@ -59,7 +59,7 @@ function Block({ block }: { block: MarkdownBlock }) {
 
 function LightMarkdownText({ text, className }: { text: string; className?: string }) {
   const { core } = useStudioRuntime();
-  const blocks = useMemo(() => campCoreOr<MarkdownBlock[]>(core, 'parseLightMarkdown', { text }, [{ type: 'paragraph', spans: [{ type: 'text', text }] }]), [core, text]);
+  const blocks = useMemo(() => campCoreOr(core, 'parseLightMarkdown', { text }, [{ type: 'paragraph', spans: [{ type: 'text', text }] } as MarkdownBlock]), [core, text]);
   return (
     <div className={className ? `md ${className}` : 'md'}>
       {blocks.map((block, i) => (

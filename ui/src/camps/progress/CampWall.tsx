@@ -2,7 +2,7 @@
 // track, topped up to two with the recommended program and the catalogue.
 // Enrolled cards open their camp; the others open a preview guide first.
 import { useState } from 'react';
-import { campCoreOr, type CampWallCard, type SunburstData } from '../../core/camps';
+import { campCoreOr } from '../../core/camps';
 import type { CampDefinition } from '../../core/trackView';
 import { useStudioOperations, useStudioRuntime } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
@@ -15,7 +15,7 @@ import './progress.css';
 
 function Figure({ campId, preview, size, primary, secondary, label }: { campId: string; preview: boolean; size: number; primary: string; secondary: string; label: string }) {
   const data = useCampView(`wall-figure:${campId}:${preview}`, (core, view) =>
-    campCoreOr<SunburstData | null>(core, 'campDaySunburst', {
+    campCoreOr(core, 'campDaySunburst', {
       campId,
       runtime: view.state.features.camps.campEnrollments[campId] ?? {},
       preview,
@@ -30,7 +30,7 @@ export function CampWall({ leadProgramSlug }: { leadProgramSlug?: string }) {
   const rt = useStudioRuntime();
   const [guide, setGuide] = useState<CampDefinition | null>(null);
   const cards = useCampView(`wall:${leadProgramSlug ?? ''}`, (core, view) =>
-    campCoreOr<CampWallCard[]>(core, 'campWall', { runtimes: view.state.features.camps.campEnrollments, leadProgramSlug }, []),
+    campCoreOr(core, 'campWall', { runtimes: view.state.features.camps.campEnrollments, leadProgramSlug }, []),
   );
   const active = cards.filter((c) => c.enrolled).length;
   const communication = activeTrackOf(rt) === 'communication';

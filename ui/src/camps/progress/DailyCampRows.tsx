@@ -2,7 +2,7 @@
 // active track, not done first; rows done today hide while the list is
 // collapsed. Each opens its camp on the day to resume.
 import { ChevronRight } from 'lucide-react';
-import { campCoreOr, type DailyCampRow } from '../../core/camps';
+import { campCoreOr } from '../../core/camps';
 import { useStudioOperations } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
 import { cx } from '../../ui';
@@ -15,7 +15,7 @@ export function DailyCampRows({ dateKey, collapsed, now }: { dateKey: string; co
   const t = useTexts(progressTexts);
   const ops = useStudioOperations();
   const rows = useCampView(`daily-rows:${dateKey}`, (core, view) =>
-    campCoreOr<DailyCampRow[]>(core, 'dailyCampRows', {
+    campCoreOr(core, 'dailyCampRows', {
       runtimes: view.state.features.camps.campEnrollments,
       dateKey,
       timezoneOffset: timezoneOffsetAt(now),

@@ -1,7 +1,7 @@
 // The learner's enrolled camps of the active track, with how far each is and
 // a way back in.
 import { Tent } from 'lucide-react';
-import { campCoreOr, type EnrolledCamp } from '../../core/camps';
+import { campCoreOr } from '../../core/camps';
 import { useStudioOperations } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
 import { Button, EmptyState } from '../../ui';
@@ -13,7 +13,7 @@ export function EnrolledCamps({ onBrowse }: { onBrowse(): void }) {
   const t = useTexts(progressTexts);
   const ops = useStudioOperations();
   const camps = useCampView('enrolled', (core, view) =>
-    campCoreOr<EnrolledCamp[]>(core, 'enrolledCamps', { runtimes: view.state.features.camps.campEnrollments }, []),
+    campCoreOr(core, 'enrolledCamps', { runtimes: view.state.features.camps.campEnrollments }, []),
   );
   if (camps.length === 0) {
     return (

@@ -14,7 +14,7 @@ export function PostCampReviews({ todayKey }: { todayKey: string }) {
   const ops = useStudioOperations();
   const [chosen, setChosen] = useState<string | undefined>(undefined);
   const list = useCampView(`reviews:${todayKey}:${chosen ?? ''}`, (core) =>
-    campCoreOr<{ reviews: ReviewListEntry[]; selectedId: string | null }>(core, 'postCampReviews', { todayKey, chosenId: chosen }, {
+    campCoreOr(core, 'postCampReviews', { todayKey, chosenId: chosen }, {
       reviews: [],
       selectedId: null,
     }),

@@ -5,6 +5,7 @@
 // transport; tests change the model or replace a route to inject faults.
 import type { FakeTransport, RecordedRequest } from '../../client/testing/fakeTransport';
 import { json } from '../../client/testing/fakeTransport';
+import { ok } from '../../result';
 
 export interface FakeSubmission {
   id: string;
@@ -177,7 +178,7 @@ export function fakeCampBackend(transport: FakeTransport, now: () => number): Fa
       const path = url.replace(/^https?:\/\/[^/]+/, '').split('?')[0];
       if ((options.method ?? 'GET') === method && test(path)) {
         transport.requests.push({ method, url, path, headers: { ...(options.headers ?? {}) }, body: options.body, json: options.body ? JSON.parse(options.body) : undefined });
-        return Promise.resolve(answer(transport.requests[transport.requests.length - 1]));
+        return Promise.resolve(ok(answer(transport.requests[transport.requests.length - 1])));
       }
       return previous(url, options);
     };
@@ -227,12 +228,12 @@ export function fakeCampBackend(transport: FakeTransport, now: () => number): Fa
     if (!match) return previousStream(url, options, onChunk);
     transport.requests.push({ method: 'POST', url, path, headers: { ...(options.headers ?? {}) }, body: options.body, json: options.body ? JSON.parse(options.body) : undefined });
     const thread = backend.threads.get(match[1]);
-    if (!thread || thread.deleted) return { status: 410, body: JSON.stringify({ error: { code: 'AI_COACH_THREAD_DELETED', message: '当前对话已失效' } }) };
+    if (!thread || thread.deleted) return ok({ status: 410, body: JSON.stringify({ error: { code: 'AI_COACH_THREAD_DELETED', message: '当前对话已失效' } }) });
     const body = backend.coachReply;
     // Delivered in small pieces, as a network would.
     for (let at = 0; at < body.length; at += 7) onChunk?.(body.slice(at, at + 7));
     thread.messages.push({ id: thread.messages.length + 1, role: 'user', content: (JSON.parse(options.body ?? '{}') as { content: string }).content });
-    return { status: 200, body };
+    return ok({ status: 200, body });
   };
   return backend;
 }

@@ -6,8 +6,10 @@ import { Bot, Download, FolderOpen } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { exportHandcardMarkdown } from '../../bridge/handcardExport';
 import { revealFile } from '../../bridge/shellActions';
-import { campCoreOr, type CampFormState, type FormValue } from '../../core/camps';
+import { campCoreOr, type FormValue } from '../../core/camps';
 import { formatDateTime } from '../../core/copy';
+import { slotMean, type SignalSlot } from '../../core/learner';
+import { valueOr } from '../../result';
 import type { CampDefinition } from '../../core/trackView';
 import { TOGGLE_AI_COACH_EVENT } from '../../shell/commands/commandRegistry';
 import { selectChinese, selectCopy, selectPrivacyBlur } from '../../shell/store/selectors';
@@ -39,7 +41,7 @@ function useBaselineScores(camp: CampDefinition): BaselineScores {
     const baseline = snapshot?.nodes?.[camp.primaryNodeId]?.judgmentScore ?? null;
     let current = node?.judgmentScore ?? null;
     if (baseline === null && current === null && node?.confidence) {
-      current = campCoreOr<number | null>(core, 'slotMean', { slot: node.confidence }, null);
+      current = valueOr(slotMean(core, node.confidence as SignalSlot), null);
     }
     return { baseline, current };
   });
@@ -66,7 +68,7 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
   const editor = useDraftEditor(dayId);
   const fieldsKey = useMemo(() => JSON.stringify(view?.fields ?? []), [view?.fields]);
   const form = useCampView(`form:${dayId}:${fieldsKey}`, (core) =>
-    campCoreOr<CampFormState | null>(core, 'campFormState', { dayId, fields: view?.fields ?? [] }, null),
+    campCoreOr(core, 'campFormState', { dayId, fields: view?.fields ?? [] }, null),
   );
 
   const [coachOpen, setCoachOpen] = useState(false);
@@ -78,7 +80,7 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
   const [justSubmitted, setJustSubmitted] = useState(false);
   const [welcomeHidden, setWelcomeHidden] = useState(false);
   const markedRead = useRef(new Set<string>());
-  const formatTime = useCallback((value: string | null | undefined) => (value ? formatDateTime(rt.core, value) : ''), [rt.core]);
+  const formatTime = useCallback((value: string | null | undefined) => (value ? valueOr(formatDateTime(rt.core, value), value) : ''), [rt.core]);
 
   // Another camp or day: transient texts go, and the lesson opens unless the day is under way.
   useEffect(() => {
@@ -199,7 +201,7 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
   const exportDay = async () => {
     editor.flush();
     setExported(null);
-    const card = campCoreOr<{ stem: string; content: string } | null>(rt.core, 'campDayHandcardFor', {
+    const card = campCoreOr(rt.core, 'campDayHandcardFor', {
       campId: camp.id,
       dayIndex: view.dayIndex,
       runtime: runtime ?? {},
@@ -212,16 +214,14 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
       },
     }, null);
     if (!card) return;
-    try {
-      const path = await exportHandcardMarkdown(card.stem, card.content);
-      setExported(path);
-      setTimeout(() => setExported((current) => (current === path ? null : current)), EXPORT_NOTICE_MS);
-    } catch (error) {
-      setBanner({
-        tone: 'error',
-        text: error instanceof Error && error.message ? fill(t.exportFailed, { message: error.message }) : t.exportFailedGeneric,
-      });
+    const written = await exportHandcardMarkdown(card.stem, card.content);
+    if (!written.ok) {
+      setBanner({ tone: 'error', text: written.error ? fill(t.exportFailed, { message: written.error }) : t.exportFailedGeneric });
+      return;
     }
+    const path = written.value;
+    setExported(path);
+    setTimeout(() => setExported((current) => (current === path ? null : current)), EXPORT_NOTICE_MS);
   };
 
   latest.current = { submit: () => void submit(), blocked: blockedSubmit, save: () => void saveCloud() };

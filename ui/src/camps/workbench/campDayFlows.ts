@@ -1,7 +1,7 @@
 // Loading, saving and submitting camp days against the cohort's backend, with
 // the vault as the learner's truth: every failure leaves the local draft as it
 // was and answers the backend's message.
-import { campCoreOr, campOp, type BackendId, type CampDayDocument, type CampFormState, type CampRuntime, type CampSubmission, type FormField } from '../../core/camps';
+import { campCoreOr, campOp, type BackendId, type CampDayDocument,  type CampRuntime, type CampSubmission, type FormField } from '../../core/camps';
 import type { ApiResult } from '../../client/apiTypes';
 import type { OpResult, StudioRuntime } from '../../shell/store/feature';
 import { CAMP_PATHS, isId, isRecord, readDay, readProgress, readWorkspace } from '../campsApi';
@@ -52,7 +52,7 @@ export function campDayFlows(rt: StudioRuntime) {
 
   /** Lays a loaded day's answers into the vault (local text wins unless overwriting). */
   function mergeDrafts(campId: string, day: number, doc: CampDayDocument, overwrite: boolean): number {
-    const merged = campOp<{ revision: number }>(rt.core, 'applyLoadedCampDay', {
+    const merged = campOp(rt.core, 'applyLoadedCampDay', {
       campId,
       dayIndex: day,
       fields: fieldsOf(doc),
@@ -69,7 +69,7 @@ export function campDayFlows(rt: StudioRuntime) {
   }
 
   const formStateOf = (campId: string, day: number, doc: CampDayDocument | null) =>
-    campCoreOr<CampFormState | null>(rt.core, 'campFormState', { dayId: dayId(campId, day), fields: fieldsOf(doc), full: true }, null);
+    campCoreOr(rt.core, 'campFormState', { dayId: dayId(campId, day), fields: fieldsOf(doc), full: true }, null);
 
   async function refreshCampDay(campId: string, day: number, options: { overwriteLocalDraft?: boolean } = {}): Promise<DayResult> {
     const runtime = campRuntimeOf(rt, campId);
@@ -189,7 +189,7 @@ export function campDayFlows(rt: StudioRuntime) {
 
   function recordDeliverable(campId: string, day: number, content: string, letter: string) {
     const now = rt.now();
-    const answer = campOp<{ graduated: boolean }>(rt.core, 'recordCampDeliverable', {
+    const answer = campOp(rt.core, 'recordCampDeliverable', {
       campId,
       dayIndex: day,
       content,

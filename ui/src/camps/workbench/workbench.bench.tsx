@@ -91,7 +91,7 @@ describe('the coach answering', () => {
       }
       const delta = '先说结论，再给一个理由。';
       reply += delta;
-      const fed = campCore<{ told: number; reply: { text: string } }>(rt!.core, 'coachStreamFeed', {
+      const fed = campCore(rt!.core, 'coachStreamFeed', {
         streamId: `bench-${stream}`,
         chunk: `event: content.delta\ndata: ${JSON.stringify({ delta })}\n\n`,
       });
