@@ -167,7 +167,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
     const context = prepared.ok ? prepared.draftContext : null;
     const redacted = prepared.ok ? prepared.redacted : '';
     const userTurn: CoachMessage = {
-      id: `u-${rt.now()}`,
+      id: `u-${rt.newId()}`,
       role: 'user',
       text: asked,
       attachedDraftPreview: context !== null,
@@ -208,7 +208,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
           return { ok: true };
         }
         const reply: CoachMessage = {
-          id: outcome.assistantMessageId !== null ? `a-${outcome.assistantMessageId}` : `a-${rt.now()}`,
+          id: outcome.assistantMessageId !== null ? `a-${outcome.assistantMessageId}` : `a-${rt.newId()}`,
           role: 'assistant',
           text: outcome.text,
           aiGenerated: outcome.aiGenerated ?? true,
@@ -248,7 +248,7 @@ export function coachFlows(rt: StudioRuntime, access: CampAccessFlows, days: Cam
     op('appendCoachMessage', {
       campId,
       message: {
-        id: `a-${rt.now()}`,
+        id: `a-${rt.newId()}`,
         role: 'assistant',
         text: scaffold,
         aiGenerated: true,

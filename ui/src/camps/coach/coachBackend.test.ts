@@ -1,0 +1,148 @@
+// The AI coach's turns against the reference backend: the app root's coach
+// operations over real HTTPS, the server's event stream read by the core's
+// parser, the redacted draft checked by the server's hash, stop, consent
+// withdrawal, deletion, and a connection dropped mid-reply.
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { configureApiClient } from '../../client/apiRequest';
+import type { CampRuntime } from '../../core/camps';
+import { createHarness, settled, type Harness } from '../../shell/testing/studioHarness';
+import { devServerAvailability, startDevBackend, type DevBackend } from '../../testing/devBackend';
+import { readProgress, readWorkspace } from '../campsApi';
+
+const CAMP = 'concise-expression-7d';
+const DAY1 = `${CAMP}-d01`;
+const COHORT = 4242;
+const COACH = '/api/mobile/v1/ai-coach';
+
+const server = devServerAvailability();
+
+describe.skipIf(!server.available && !server.required)('the AI coach against the reference backend', () => {
+  let backend: DevBackend;
+  let h: Harness;
+  let token: string;
+  let accounts = 0;
+
+  beforeAll(async () => {
+    if (!server.available) throw new Error(`the reference backend is not built: ${server.path}`);
+    backend = await startDevBackend();
+  });
+  afterAll(() => backend?.stop());
+
+  beforeEach(async () => {
+    const answer = await backend.registerAccount(`coach-${++accounts}@example.com`);
+    const user = answer.user as { userId: string; displayName?: string };
+    token = String(answer.accessToken);
+    h = await createHarness({
+      session: {
+        id: user.userId,
+        email: `coach-${accounts}@example.com`,
+        displayName: user.displayName ?? 'Learner',
+        accessToken: token,
+        refreshToken: answer.refreshToken,
+        accessTokenExpiresAt: answer.accessTokenExpiresAt,
+      },
+    });
+    configureApiClient(h.core, backend.transport);
+    h.clock.now = Date.now();
+    h.start();
+    await settled(h);
+    await vi.waitFor(() => expect(h.rt.state().cloudSyncStatus).not.toBe('syncing'));
+    // The camp's cohort as its access would have loaded it; the coach's scope is `camp:<cohort>`.
+    const runtime: CampRuntime = {
+      campId: CAMP,
+      programId: null,
+      cohortId: COHORT,
+      workspace: readWorkspace({}),
+      progress: readProgress({}),
+      day: null,
+    };
+    h.rt.setSlice('camps', (slice) => ({ campEnrollments: { ...slice.campEnrollments, [CAMP]: runtime } }));
+  });
+  afterEach(async () => {
+    h?.stop();
+    await backend.call('DELETE', '/test-control/faults');
+  });
+
+  const slice = () => h.rt.state().features.camps;
+  const thread = () =>
+    (h.rt.vault.value('coachThreads' as never) as Record<string, Array<{ role: string; text: string; attachedDraftPreview?: boolean }>> | undefined)?.[CAMP] ?? [];
+  const threadId = () => (h.rt.vault.value('coachThreadIds' as never) as Record<string, string> | undefined)?.[CAMP];
+  const serverHistory = async () =>
+    (await backend.call('GET', `${COACH}/threads/${threadId()}/messages`, undefined, token)).json.messages as Array<{
+      role: string;
+      content: string;
+      status: string;
+      materialState: string;
+    }>;
+
+  it('streams a reply with the redacted draft attached once; consent withdrawn and history deleted on the server', async () => {
+    h.rt.ops.updateCampDraft(DAY1, '周三前交付，有事打 13812345678');
+    const seen: string[] = [];
+    const unsubscribe = h.rt.store.subscribe(() => {
+      const reply = slice().streamingCoachReply;
+      if (reply && reply.text && reply.text !== seen[seen.length - 1]) seen.push(reply.text);
+    });
+    expect(await h.rt.ops.sendCoachMessage(CAMP, 1, '我该怎么开口？', true)).toEqual({ ok: true });
+    unsubscribe();
+
+    // The reply grew on screen piece by piece and was stored whole.
+    expect(seen.length).toBeGreaterThan(1);
+    const [user, reply] = thread();
+    expect(user).toMatchObject({ role: 'user', text: '我该怎么开口？', attachedDraftPreview: true });
+    expect(reply.role).toBe('assistant');
+    expect(reply.text).toBe(seen[seen.length - 1]);
+    expect(slice().streamingCoachReply).toBeNull();
+
+    const history = await serverHistory();
+    expect(history.map((m) => [m.role, m.materialState])).toEqual([
+      ['user', 'attached'],
+      ['assistant', 'none'],
+    ]);
+    expect(history[1].content).toBe(reply.text);
+
+    // The consent covered that turn only.
+    expect(await h.rt.ops.sendCoachMessage(CAMP, 1, '再问一次', false)).toEqual({ ok: true });
+    expect((await serverHistory())[2].materialState).toBe('none');
+
+    expect(await h.rt.ops.withdrawCampCoachConsents(CAMP)).toEqual({ ok: true, withdrawn: 1 });
+    expect((await serverHistory())[0].materialState).toBe('withdrawn');
+
+    const deleted = threadId();
+    expect(await h.rt.ops.deleteCampCoachThread(CAMP)).toEqual({ ok: true });
+    expect(thread()).toEqual([]);
+    expect((await backend.call('GET', `${COACH}/threads/${deleted}/messages`, undefined, token)).status).toBe(410);
+
+    // The next question opens a new thread for the scope.
+    expect(await h.rt.ops.sendCoachMessage(CAMP, 1, '新的开始', false)).toEqual({ ok: true });
+    expect(threadId()).not.toBe(deleted);
+  });
+
+  it('stop ends the running reply; the server keeps it as stopped', async () => {
+    // A long question makes a long reply, so the stop arrives while it is still being written.
+    const question = '请详细说说'.repeat(12);
+    const sending = h.rt.ops.sendCoachMessage(CAMP, 1, question, false);
+    await vi.waitFor(() => expect(slice().streamingCoachReply?.text).toBeTruthy(), { interval: 5 });
+    expect(await h.rt.ops.stopCoachStreaming()).toEqual({ ok: true });
+    expect(await sending).toEqual({ ok: true });
+    const history = await serverHistory();
+    expect(history[history.length - 1]).toMatchObject({ role: 'assistant', status: 'stopped' });
+  });
+
+  it('a connection dropped mid-reply fails the turn with a message and keeps the thread and the draft', async () => {
+    h.rt.ops.updateCampDraft(DAY1, '我的草稿');
+    expect(await h.rt.ops.sendCoachMessage(CAMP, 1, '第一问', false)).toEqual({ ok: true });
+    const before = thread();
+    await backend.call('POST', '/test-control/faults', {
+      route: `${COACH}/threads/${threadId()}/messages`,
+      method: 'POST',
+      dropAfterBytes: 200,
+      times: 1,
+    });
+    const result = await h.rt.ops.sendCoachMessage(CAMP, 1, '第二问', false);
+    expect(result.ok).toBe(false);
+    expect(!result.ok && result.error.length).toBeGreaterThan(0);
+    expect(thread()).toEqual(before);
+    expect(slice().streamingCoachReply).toBeNull();
+    expect((h.rt.vault.value('campDrafts' as never) as Record<string, string>)[DAY1]).toBe('我的草稿');
+  });
+});
