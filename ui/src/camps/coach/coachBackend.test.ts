@@ -3,11 +3,11 @@
 // parser, the redacted draft checked by the server's hash, stop, consent
 // withdrawal, deletion, and a connection dropped mid-reply.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { configureApiClient } from '../../client/apiRequest';
 import type { CampRuntime } from '../../core/camps';
-import { createHarness, settled, type Harness } from '../../shell/testing/studioHarness';
+import type { Harness } from '../../shell/testing/studioHarness';
 import { devServerAvailability, startDevBackend, type DevBackend } from '../../testing/devBackend';
 import { readProgress, readWorkspace } from '../campsApi';
+import { signedInStudio } from '../testing/backendHarness';
 
 const CAMP = 'concise-expression-7d';
 const DAY1 = `${CAMP}-d01`;
@@ -20,7 +20,6 @@ describe.skipIf(!server.available && !server.required)('the AI coach against the
   let backend: DevBackend;
   let h: Harness;
   let token: string;
-  let accounts = 0;
 
   beforeAll(async () => {
     if (!server.available) throw new Error(`the reference backend is not built: ${server.path}`);
@@ -29,24 +28,7 @@ describe.skipIf(!server.available && !server.required)('the AI coach against the
   afterAll(() => backend?.stop());
 
   beforeEach(async () => {
-    const answer = await backend.registerAccount(`coach-${++accounts}@example.com`);
-    const user = answer.user as { userId: string; displayName?: string };
-    token = String(answer.accessToken);
-    h = await createHarness({
-      session: {
-        id: user.userId,
-        email: `coach-${accounts}@example.com`,
-        displayName: user.displayName ?? 'Learner',
-        accessToken: token,
-        refreshToken: answer.refreshToken,
-        accessTokenExpiresAt: answer.accessTokenExpiresAt,
-      },
-    });
-    configureApiClient(h.core, backend.transport);
-    h.clock.now = Date.now();
-    h.start();
-    await settled(h);
-    await vi.waitFor(() => expect(h.rt.state().cloudSyncStatus).not.toBe('syncing'));
+    ({ h, token } = await signedInStudio(backend, 'coach'));
     // The camp's cohort as its access would have loaded it; the coach's scope is `camp:<cohort>`.
     const runtime: CampRuntime = {
       campId: CAMP,
