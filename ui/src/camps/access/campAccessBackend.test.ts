@@ -3,25 +3,25 @@
 // the UI's readers and the core's access rules, and the cohort picker's choice
 // is the one the server enrolls.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { devServerAvailability, startDevBackend, type DevBackend } from '../../testing/devBackend';
-import { signedInStudio } from '../testing/backendHarness';
+import { referenceBackendBinary, startReferenceBackend, type ReferenceBackend } from '../../client/testing/referenceBackend';
+import { call, signedInStudio } from '../testing/backendHarness';
 
 const CAMP = 'concise-expression-7d';
-const server = devServerAvailability();
+const { binary, required } = referenceBackendBinary();
 
-describe.skipIf(!server.available && !server.required)('camp access against the reference backend', () => {
-  let backend: DevBackend;
+describe.skipIf(!binary && !required)('camp access against the reference backend', () => {
+  let backend: ReferenceBackend;
 
   beforeAll(async () => {
-    if (!server.available) throw new Error(`the reference backend is not built: ${server.path}`);
-    backend = await startDevBackend();
+    if (!binary) throw new Error('the reference backend is not built');
+    backend = await startReferenceBackend(binary);
   });
   afterAll(() => backend?.stop());
 
   it('an entitlement without a cohort asks for one; the chosen cohort is the one the server enrolls', async () => {
     const { h, userId, token } = await signedInStudio(backend, 'access');
     try {
-      expect((await backend.call('POST', '/test-control/grants', { userId, programSlug: CAMP })).status).toBe(201);
+      expect((await call(backend, 'POST', '/test-control/grants', { userId, programSlug: CAMP })).status).toBe(201);
 
       const unlocked = await h.rt.ops.unlockCampDirect(CAMP, false);
       expect(unlocked).toMatchObject({ ok: true, needsCohortSelection: true });
@@ -38,7 +38,7 @@ describe.skipIf(!server.available && !server.required)('camp access against the 
       expect(open).toBeDefined();
 
       await h.rt.ops.confirmCampCohortSelection(CAMP, entitlementId!, open!.cohortId);
-      const access = await backend.call('GET', '/api/mobile/v1/me/access', undefined, token);
+      const access = await call(backend, 'GET', '/api/mobile/v1/me/access', undefined, token);
       const camps = (access.json.access as { camps: Array<{ programSlug: string; cohortId: unknown }> }).camps;
       expect(camps).toEqual([expect.objectContaining({ programSlug: CAMP, cohortId: open!.cohortId })]);
       // The sync after the choice read the server's access into the camp's cache.

@@ -5,25 +5,25 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CampRuntime } from '../../core/camps';
 import type { Harness } from '../../shell/testing/studioHarness';
-import { devServerAvailability, startDevBackend, type DevBackend } from '../../testing/devBackend';
+import { referenceBackendBinary, startReferenceBackend, type ReferenceBackend } from '../../client/testing/referenceBackend';
 import { readProgress, readWorkspace } from '../campsApi';
-import { signedInStudio } from '../testing/backendHarness';
+import { call, signedInStudio } from '../testing/backendHarness';
 
 const CAMP = 'concise-expression-7d';
 const DAY1 = `${CAMP}-d01`;
 const COHORT = 4242;
 const COACH = '/api/mobile/v1/ai-coach';
 
-const server = devServerAvailability();
+const { binary, required } = referenceBackendBinary();
 
-describe.skipIf(!server.available && !server.required)('the AI coach against the reference backend', () => {
-  let backend: DevBackend;
+describe.skipIf(!binary && !required)('the AI coach against the reference backend', () => {
+  let backend: ReferenceBackend;
   let h: Harness;
   let token: string;
 
   beforeAll(async () => {
-    if (!server.available) throw new Error(`the reference backend is not built: ${server.path}`);
-    backend = await startDevBackend();
+    if (!binary) throw new Error('the reference backend is not built');
+    backend = await startReferenceBackend(binary);
   });
   afterAll(() => backend?.stop());
 
@@ -42,7 +42,7 @@ describe.skipIf(!server.available && !server.required)('the AI coach against the
   });
   afterEach(async () => {
     h?.stop();
-    await backend.call('DELETE', '/test-control/faults');
+    await call(backend, 'DELETE', '/test-control/faults');
   });
 
   const slice = () => h.rt.state().features.camps;
@@ -50,7 +50,7 @@ describe.skipIf(!server.available && !server.required)('the AI coach against the
     (h.rt.vault.value('coachThreads' as never) as Record<string, Array<{ role: string; text: string; attachedDraftPreview?: boolean }>> | undefined)?.[CAMP] ?? [];
   const threadId = () => (h.rt.vault.value('coachThreadIds' as never) as Record<string, string> | undefined)?.[CAMP];
   const serverHistory = async () =>
-    (await backend.call('GET', `${COACH}/threads/${threadId()}/messages`, undefined, token)).json.messages as Array<{
+    (await call(backend, 'GET', `${COACH}/threads/${threadId()}/messages`, undefined, token)).json.messages as Array<{
       role: string;
       content: string;
       status: string;
@@ -92,7 +92,7 @@ describe.skipIf(!server.available && !server.required)('the AI coach against the
     const deleted = threadId();
     expect(await h.rt.ops.deleteCampCoachThread(CAMP)).toEqual({ ok: true });
     expect(thread()).toEqual([]);
-    expect((await backend.call('GET', `${COACH}/threads/${deleted}/messages`, undefined, token)).status).toBe(410);
+    expect((await call(backend, 'GET', `${COACH}/threads/${deleted}/messages`, undefined, token)).status).toBe(410);
 
     // The next question opens a new thread for the scope.
     expect(await h.rt.ops.sendCoachMessage(CAMP, 1, '新的开始', false)).toEqual({ ok: true });
@@ -114,7 +114,7 @@ describe.skipIf(!server.available && !server.required)('the AI coach against the
     h.rt.ops.updateCampDraft(DAY1, '我的草稿');
     expect(await h.rt.ops.sendCoachMessage(CAMP, 1, '第一问', false)).toEqual({ ok: true });
     const before = thread();
-    await backend.call('POST', '/test-control/faults', {
+    await call(backend, 'POST', '/test-control/faults', {
       route: `${COACH}/threads/${threadId()}/messages`,
       method: 'POST',
       dropAfterBytes: 200,
