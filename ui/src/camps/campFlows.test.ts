@@ -160,6 +160,13 @@ describe('a camp day', () => {
     await h.rt.ops.refreshCampDay(CAMP, 1);
   });
 
+  it('a day load overtaken by a newer one answers with the newer outcome, not an access error', async () => {
+    const [first, second] = await Promise.all([h.rt.ops.refreshCampDay(CAMP, 1), h.rt.ops.refreshCampDay(CAMP, 2)]);
+    expect(first).toEqual(second);
+    expect(first.ok).toBe(true);
+    expect(slice().campEnrollments[CAMP].day?.activity?.dayIndex).toBe(2);
+  });
+
   it('submits day 1: the form data, the refreshed camp, the deliverable and the finished day', async () => {
     h.rt.ops.updateCampDraft(DAY1, '  先说结论：周三前交付。  ');
     const shipped = await h.rt.ops.shipCampDayDeliverable(CAMP, 1);

@@ -47,6 +47,8 @@ describe.skipIf(!binary && !required)('a camp day against the reference backend'
     const { h, userId, token } = await signedInStudio(backend, 'day');
     try {
       await call(backend, 'POST', '/test-control/grants', { userId, programSlug: CAMP, cohortId: cohort.cohortId });
+      // News of the enrollment arrives with the next sync, as after a purchase.
+      await h.rt.ops.syncCloudNow();
       expect(await h.rt.ops.ensureCampAccess(CAMP)).toEqual({ ok: true });
       expect(runtime(h).cohortId).toBe(cohort.cohortId);
       expect(h.rt.ops.openBootcampWorkbench(CAMP)).toEqual({ ok: true });
@@ -100,7 +102,9 @@ describe.skipIf(!binary && !required)('a camp day against the reference backend'
         graduated = graduated || (result.ok && result.graduated === true);
       }
       expect(graduated).toBe(true);
-      const progress = await call(backend, 'GET', `/api/mobile/v1/me/camps/${cohort.cohortId}/progress`, undefined, token);
+      // A week on, the studio has refreshed its token.
+      const fresh = h.rt.state().session?.accessToken;
+      const progress = await call(backend, 'GET', `/api/mobile/v1/me/camps/${cohort.cohortId}/progress`, undefined, fresh);
       expect(progress.json.progress).toMatchObject({ allActivitiesSubmitted: true, enrollmentStatus: 'completed' });
       // Every day's work is a deliverable in the vault's archive.
       expect((h.rt.vault.value('artifacts' as never) as unknown[]).length).toBeGreaterThanOrEqual(DAYS);

@@ -35,6 +35,7 @@ const failureOf = (result: ApiResult, fallback: string): { ok: false; error: str
 export function campDayFlows(rt: StudioRuntime) {
   // The newest load per camp: an older answer that arrives later is dropped.
   const loadSeq = new Map<string, number>();
+  const newestLoad = new Map<string, Promise<DayResult>>();
   const markSynced = () => rt.set({ lastSyncedAt: new Date(rt.now()).toISOString() });
 
   const numbering = (campId: string, runtime: CampRuntime) => {
@@ -71,7 +72,14 @@ export function campDayFlows(rt: StudioRuntime) {
   const formStateOf = (campId: string, day: number, doc: CampDayDocument | null) =>
     campCoreOr(rt.core, 'campFormState', { dayId: dayId(campId, day), fields: fieldsOf(doc), full: true }, null);
 
-  async function refreshCampDay(campId: string, day: number, options: { overwriteLocalDraft?: boolean } = {}): Promise<DayResult> {
+  /** Loads a day of the camp's cohort; a load overtaken by a newer one answers with the newer one's outcome. */
+  function refreshCampDay(campId: string, day: number, options: { overwriteLocalDraft?: boolean } = {}): Promise<DayResult> {
+    const load = loadCampDay(campId, day, options);
+    newestLoad.set(campId, load);
+    return load;
+  }
+
+  async function loadCampDay(campId: string, day: number, options: { overwriteLocalDraft?: boolean }): Promise<DayResult> {
     const runtime = campRuntimeOf(rt, campId);
     if (!signedIn(rt) || !runtime) return { ok: false, error: NO_CAMP_ACCESS };
     setCampDayError(rt, campId, null);
@@ -79,9 +87,8 @@ export function campDayFlows(rt: StudioRuntime) {
     loadSeq.set(campId, seq);
     const result = await rt.api(CAMP_PATHS.day(runtime.cohortId, backendDayOf(campId, runtime, day)), { auth: 'token' });
     const current = campRuntimeOf(rt, campId);
-    if (loadSeq.get(campId) !== seq || !current || String(current.cohortId) !== String(runtime.cohortId)) {
-      return { ok: false, error: NO_CAMP_ACCESS };
-    }
+    if (!current || String(current.cohortId) !== String(runtime.cohortId)) return { ok: false, error: NO_CAMP_ACCESS };
+    if (loadSeq.get(campId) !== seq) return newestLoad.get(campId) ?? { ok: false, error: NO_CAMP_ACCESS };
     if (!result.ok) {
       setCampDayError(rt, campId, result.errorMessage);
       return failureOf(result, NO_CAMP_ACCESS);
