@@ -3,15 +3,12 @@
 // parser, the redacted draft checked by the server's hash, stop, consent
 // withdrawal, deletion, and a connection dropped mid-reply.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CampRuntime } from '../../core/camps';
 import type { Harness } from '../../shell/testing/studioHarness';
 import { referenceBackendBinary, startReferenceBackend, type ReferenceBackend } from '../../client/testing/referenceBackend';
-import { readProgress, readWorkspace } from '../campsApi';
 import { call, signedInStudio } from '../testing/backendHarness';
 
 const CAMP = 'concise-expression-7d';
 const DAY1 = `${CAMP}-d01`;
-const COHORT = 4242;
 const COACH = '/api/mobile/v1/ai-coach';
 
 const { binary, required } = referenceBackendBinary();
@@ -28,17 +25,16 @@ describe.skipIf(!binary && !required)('the AI coach against the reference backen
   afterAll(() => backend?.stop());
 
   beforeEach(async () => {
-    ({ h, token } = await signedInStudio(backend, 'coach'));
-    // The camp's cohort as its access would have loaded it; the coach's scope is `camp:<cohort>`.
-    const runtime: CampRuntime = {
-      campId: CAMP,
-      programId: null,
-      cohortId: COHORT,
-      workspace: readWorkspace({}),
-      progress: readProgress({}),
-      day: null,
+    let userId: string;
+    ({ h, token, userId } = await signedInStudio(backend, 'coach'));
+    // The coach answers a cohort's enrolled learners: enrolled, and the studio told so by a sync.
+    const today = new Date(Date.now() + 8 * 3_600_000).toISOString().slice(0, 10);
+    const cohort = (await call(backend, 'POST', '/test-control/cohorts', { programSlug: CAMP, startDate: today })).json.cohort as {
+      cohortId: number;
     };
-    h.rt.setSlice('camps', (slice) => ({ campEnrollments: { ...slice.campEnrollments, [CAMP]: runtime } }));
+    await call(backend, 'POST', '/test-control/grants', { userId, programSlug: CAMP, cohortId: cohort.cohortId });
+    await h.rt.ops.syncCloudNow();
+    expect(await h.rt.ops.ensureCampAccess(CAMP)).toEqual({ ok: true });
   });
   afterEach(async () => {
     h?.stop();
