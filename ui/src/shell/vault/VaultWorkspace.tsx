@@ -6,7 +6,7 @@ import { Button, Label, ListBox, ListBoxItem, Select, SelectValue, Popover } fro
 import { VaultArchive } from '../../camps/archive/VaultArchive';
 import { AccountSection } from '../../client/accounts/AccountSection';
 import { localeOptions } from '../../core/copy';
-import { cx, EmptyState } from '../../ui';
+import { cx } from '../../ui';
 import { valueOr } from '../../result';
 import type { ProfileSection } from '../store/rootState';
 import { selectCopy, selectLocale, selectMultiLocale } from '../store/selectors';
@@ -107,7 +107,6 @@ function Sidebar() {
 }
 
 function SectionContent() {
-  const t = useTexts(vaultTexts);
   const section = useStudioSelector(({ state }) => state.profileSection);
   switch (section) {
     case 'account':
