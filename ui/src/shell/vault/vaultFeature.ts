@@ -9,7 +9,7 @@
 // delete never races an earlier save of the same file.
 import { deleteLearnerVault, keepUnreadableVaultAside, loadLearnerVault, saveLearnerVault } from '../../bridge/vaultStore';
 import { vaultAccountKey } from '../../client/session';
-import { studioLoadVault, studioSerializeVault, studioSwitchAccount } from '../../core/learner';
+import { studioLoadVault, studioSerializeVaultBytes, studioSwitchAccount } from '../../core/learner';
 import { defineFeature, type StudioFeature, type StudioRuntime } from '../store/feature';
 import { watch } from '../store/studioStore';
 
@@ -33,7 +33,9 @@ function vaultOperations(rt: StudioRuntime, features: () => readonly StudioFeatu
   /** Writes the document now if one is loaded (the timer's action). */
   const saveNow = (): Promise<void> => {
     cancelTimer();
-    const answer = studioSerializeVault(rt.core);
+    // The document leaves the core as bytes, so a long ledger is not escaped
+    // into a JSON answer and parsed back on the main thread.
+    const answer = studioSerializeVaultBytes(rt.core);
     if (!answer.ok || !answer.value.loaded || answer.value.text === null) return writes;
     const { editionId, accountKey, text } = answer.value;
     return enqueue(() => saveLearnerVault(editionId, accountKey, text));
