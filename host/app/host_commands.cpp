@@ -12,6 +12,11 @@ void register_host_commands(CommandRegistry& registry, const HostServices& servi
   register_network_commands(registry, services.events);
   register_update_commands(registry, services.events);
   register_store_commands(registry, services.stores ? services.stores : system_store_context());
+  // The page's answer to the "app-will-quit" event, once its unsaved changes are written.
+  registry.add({"app_quit_ready", {}, RunsOn::Main, [ready = services.quit_ready](const Args&) {
+                  if (ready) ready();
+                  return CommandResult::success();
+                }});
 }
 
 }  // namespace studio::host

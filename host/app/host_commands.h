@@ -14,6 +14,7 @@ namespace studio::host {
 struct HostServices {
   EventSink* events = nullptr;           // host events to the page
   std::function<bool()> restart;         // restart_app
+  std::function<void()> quit_ready;      // app_quit_ready: the page has saved before quitting
   std::shared_ptr<const StoreContext> stores;  // the system's when null
 };
 

@@ -45,6 +45,13 @@ StudioApp::StudioApp(Desktop& desktop)
     desktop_.run_on_main([this] { quit(); });
     return true;
   };
+  services.quit_ready = [this] {
+    {
+      std::lock_guard lock(quit_mutex_);
+      page_saved_ = true;
+    }
+    quit_cv_.notify_all();
+  };
   register_host_commands(registry_, services);
   if (auto report = self_test_report_path()) {
     register_self_test(registry_, *report, [this] { return window_.get(); }, started_);
@@ -129,9 +136,27 @@ void StudioApp::focus_main_window() {
   window_->focus();
 }
 
+// The page saves its vault 350 ms after the last change, so quitting at once
+// would lose a change made just before. Every quit route (menu, tray, session,
+// restart) first tells the page, which writes what is pending and answers
+// app_quit_ready; the loop ends then, or after kQuitSaveWait without answer.
 void StudioApp::quit() {
   request_app_exit();
-  desktop_.quit_loop();
+  if (!window_) {
+    desktop_.quit_loop();
+    return;
+  }
+  if (quitting_) return;  // already waiting for the page
+  quitting_ = true;
+  emit("app-will-quit", Json::object());
+  pool_.post([this] {
+    constexpr auto kQuitSaveWait = std::chrono::milliseconds(2000);
+    {
+      std::unique_lock lock(quit_mutex_);
+      quit_cv_.wait_for(lock, kQuitSaveWait, [this] { return page_saved_; });
+    }
+    desktop_.run_on_main([this] { desktop_.quit_loop(); });
+  });
 }
 
 void StudioApp::emit(const std::string& event, const Json& payload) {

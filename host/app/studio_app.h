@@ -10,7 +10,9 @@
 #include "stores/store_context.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace studio::host {
@@ -48,6 +50,11 @@ class StudioApp : public EventSink, public TaskRunner {
   WorkerPool store_queue_{1};  // one thread: vault work in the order it came
   std::unique_ptr<MainThreadProbe> probe_;  // benchmarks only
   bool relaunch_ = false;
+  // Quitting waits for the page to write its unsaved changes (see quit()).
+  bool quitting_ = false;
+  std::mutex quit_mutex_;
+  std::condition_variable quit_cv_;
+  bool page_saved_ = false;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 

@@ -52,6 +52,8 @@ export const hostCommands = {
   get_platform_runtime_info: command({}, answer<PlatformRuntimeInfo>()),
   /** Never answered when it succeeds: the process goes away. */
   restart_app: command({}, answer<null>()),
+  /** The page's answer to the `app-will-quit` event once its pending changes are written. */
+  app_quit_ready: command({}, answer<null>()),
   zv_api_request: command(requestArgs, answer<HostResponse>()),
   /** The body also arrives as `studio://http-stream-chunk` events tagged with `streamId`. */
   zv_api_stream_request: command({ streamId: required('text'), ...requestArgs }, answer<HostResponse>()),

@@ -166,6 +166,21 @@ describe('the vault document', () => {
     expect(JSON.parse(h.stores.vaults.get('guest')!).privacyBlurEnabled).toBe(false);
   });
 
+  it('a change just before quitting is written before the page tells the host it may quit', async () => {
+    h = await createHarness();
+    h.start();
+    await settled(h);
+    await h.rt.ops.flushVaultSave();
+    const blurBefore = JSON.parse(h.stores.vaults.get('guest')!).privacyBlurEnabled;
+    h.rt.ops.togglePrivacyBlur();
+    h.host.emit('app-will-quit');
+    await vi.waitFor(() => expect(h.host.calls.some((c) => c.command === 'app_quit_ready')).toBe(true));
+    // The save was written first, without waiting for the 350 ms timer.
+    const order = h.host.calls.map((c) => c.command).filter((c) => c === 'save_learner_vault' || c === 'app_quit_ready');
+    expect(order.slice(-2)).toEqual(['save_learner_vault', 'app_quit_ready']);
+    expect(JSON.parse(h.stores.vaults.get('guest')!).privacyBlurEnabled).toBe(!blurBefore);
+  });
+
   it('a stored document is merged and written back once, 350 ms after loading', async () => {
     h = await createHarness({ vaults: { guest: '{"preferredLanguage":"en","extraKey":1}' } });
     h.start();

@@ -7,6 +7,7 @@
 // the loaded document restarts a 350 ms timer; when it fires the whole
 // document is written. Writes and deletes go out one after another, so a
 // delete never races an earlier save of the same file.
+import { invokeHost, listenHost } from '../../bridge/bridge';
 import { deleteLearnerVault, keepUnreadableVaultAside, loadLearnerVault, saveLearnerVault } from '../../bridge/vaultStore';
 import { vaultAccountKey } from '../../client/session';
 import { studioLoadVault, studioSerializeVaultBytes, studioSwitchAccount } from '../../core/learner';
@@ -14,6 +15,8 @@ import { defineFeature, type StudioFeature, type StudioRuntime } from '../store/
 import { watch } from '../store/studioStore';
 
 export const VAULT_SAVE_DELAY_MS = 350;
+/** Sent by the host before it quits; answered with `app_quit_ready`. */
+export const APP_WILL_QUIT_EVENT = 'app-will-quit';
 
 function vaultOperations(rt: StudioRuntime, features: () => readonly StudioFeature[]) {
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -138,14 +141,19 @@ export const vaultFeature = defineFeature({
         }
       },
     );
-    // Leaving the page (quit, reload) writes a pending change at once.
+    // Leaving the page (reload) writes a pending change at once; so does
+    // quitting, where the host waits for the answer before it ends.
     const onHide = () => void vault.flushPending();
     window.addEventListener('pagehide', onHide);
+    const stopQuit = listenHost(APP_WILL_QUIT_EVENT, () => {
+      void vault.flushPending().then(() => invokeHost('app_quit_ready', {}));
+    });
     return () => {
       stopRestore();
       stopKey();
       stopSave();
       window.removeEventListener('pagehide', onHide);
+      stopQuit();
       vault.cancelTimer();
     };
   },
