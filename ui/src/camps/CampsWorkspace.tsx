@@ -1,14 +1,13 @@
 // The "camps" workspace: the open camp's enrollment page or workbench, or,
-// with no camp open, the learner's enrolled camps (the shelf of recommended
-// camps belongs to the storefront).
+// with no camp open, the learner's enrolled camps or the storefront's shelf.
 import { Tent } from 'lucide-react';
 import { selectChinese, selectCopy } from '../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../shell/store/StudioProvider';
-import { CampsEmpty } from '../shell/workspaces/EmptyWorkspace';
 import { EmptyState } from '../ui';
 import { campById } from './campsRuntime';
 import { EnrollmentPage } from './enrollment/EnrollmentPage';
 import { EnrolledCamps } from './progress/EnrolledCamps';
+import { ShelfScreen } from './store/ShelfScreen';
 import { useMainland } from './useCampViews';
 import { Workbench } from './workbench/Workbench';
 
@@ -28,7 +27,7 @@ export default function CampsWorkspace() {
         <EnrolledCamps onBrowse={() => ops.setCampsShelfTab('recommended')} />
       </div>
     ) : (
-      <CampsEmpty />
+      <ShelfScreen filter="all" />
     );
   }
   const camp = campById(rt, campId);

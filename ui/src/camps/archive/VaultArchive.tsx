@@ -1,11 +1,11 @@
 // The vault's archive of works and camps: the artifacts tab, the enrolled
 // camps tab and the orders tab (whose content belongs to the storefront).
-import { ShoppingBag } from 'lucide-react';
 import { useState } from 'react';
 import { useStudioOperations, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
-import { EmptyState, Tab, TabList, TabPanel, Tabs } from '../../ui';
+import { Tab, TabList, TabPanel, Tabs } from '../../ui';
 import { EnrolledCamps } from '../progress/EnrolledCamps';
+import { OrdersSection } from '../store/OrdersSection';
 import { useSignedIn } from '../useCampViews';
 import { archiveTexts } from './archiveTexts';
 import { WorksArchive } from './WorksArchive';
@@ -41,7 +41,7 @@ export function VaultArchive({ initialTab = 'artifacts' }: { initialTab?: 'artif
           />
         </TabPanel>
         <TabPanel id="orders">
-          <EmptyState icon={ShoppingBag} title={t.ordersTab} body={t.ordersBody} />
+          <OrdersSection />
         </TabPanel>
       </Tabs>
     </div>

@@ -9,10 +9,6 @@ export const archiveTexts = {
   artifactsTab: { zh: '成长记录与作品 ({n})', en: 'Artifacts ({n})' },
   enrolledTab: { zh: '我的训练营 ({n})', en: 'Enrolled ({n})' },
   ordersTab: { zh: '订单与权益', en: 'Orders' },
-  ordersBody: {
-    zh: '你的订单与会员权益会列在这里。订单页尚未包含在当前版本中。',
-    en: 'Your orders and membership will be listed here. Orders are not included in this build yet.',
-  },
   startPractice: { zh: '前往今日成长写下第一篇', en: 'Start Today’s Practice' },
   syncing: { zh: '正在同步云端作品档案…', en: 'Syncing cloud works archive…' },
   cloudWorks: { zh: '云端作品档案 ({n})', en: 'Cloud Works Archive ({n})' },

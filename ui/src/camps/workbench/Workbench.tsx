@@ -25,6 +25,7 @@ import { ReviewLetter } from './ReviewLetter';
 import { useCloudAutosave } from './useCloudAutosave';
 import { useDraftEditor } from './useDraftEditor';
 import { workbenchTexts } from './workbenchTexts';
+import { CampCommunityPanel } from '../community/CampCommunityPanel';
 import { WritingStage } from './WritingStage';
 import { dismissedWelcome, dismissWelcome } from './welcomeLetters';
 import './workbench.css';
@@ -449,6 +450,7 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
               blurred={blurred}
             />
           )}
+          <CampCommunityPanel campId={camp.id} />
         </div>
       </section>
       {coachOpen && (

@@ -14,6 +14,7 @@ import { CommandsContext } from './commandsContext';
 import { useDocumentFacts, useHostNavigation, useShortcuts } from './frameEffects';
 import { NavigationRail } from './NavigationRail';
 import { TopBar } from './TopBar';
+import { CheckoutHost } from '../../camps/store/CheckoutHost';
 import { TrackDialog } from './TrackDialog';
 import { WelcomeShell } from './WelcomeShell';
 
@@ -29,6 +30,7 @@ function WorkspaceFrame() {
       </div>
       <CommandPalette />
       {multiTrack && <TrackDialog />}
+      <CheckoutHost />
     </div>
   );
 }

@@ -6,6 +6,7 @@ import { dailyGrowthFeature } from '../../engine/daily/dailyGrowthFeature';
 import { sourceImportFeature } from '../../engine/library/sourceImportFeature';
 import { evidenceSyncFeature } from '../../engine/sync/evidenceSyncFeature';
 import { campsFeature } from '../../camps/campsFeature';
+import { storeFeature } from '../../camps/store/storeFeature';
 import { frameFeature } from '../frame/frameFeature';
 import { cloudSyncFeature } from '../sync/cloudSyncFeature';
 import { updateFeature } from '../update/updateFeature';
@@ -24,5 +25,6 @@ export const studioFeatures: readonly StudioFeature[] = [
   dailyGrowthFeature,
   sourceImportFeature,
   campsFeature,
+  storeFeature,
   // Features of the learning engine join here.
 ];
