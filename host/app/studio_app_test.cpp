@@ -1,11 +1,15 @@
 // The assembly's behaviour with a scripted desktop: closing hides, menu and
-// tray items focus the window and send their events, quitting ends the loop.
+// tray items focus the window and send their events, quitting ends the loop
+// once the page has saved.
 #include "app/exit_flag.h"
 #include "app/studio_app.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 namespace studio::host {
 namespace {
@@ -54,14 +58,32 @@ struct FakeDesktop : Desktop {
     tray = std::move(cb);
     return {};
   }
-  void run_on_main(std::function<void()> task) override { main_tasks.push_back(std::move(task)); }
+  std::mutex tasks_mutex;  // the app's worker threads post here too
+  void run_on_main(std::function<void()> task) override {
+    std::lock_guard lock(tasks_mutex);
+    main_tasks.push_back(std::move(task));
+  }
   void on_termination_request(std::function<void()>) override {}
   void drain() {
-    while (!main_tasks.empty()) {
-      auto t = std::move(main_tasks.front());
-      main_tasks.pop_front();
+    for (;;) {
+      std::function<void()> t;
+      {
+        std::lock_guard lock(tasks_mutex);
+        if (main_tasks.empty()) return;
+        t = std::move(main_tasks.front());
+        main_tasks.pop_front();
+      }
       t();
     }
+  }
+  // Runs main-thread tasks until the loop is asked to end, for at most `limit`.
+  bool drain_until_quit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!quit_called && std::chrono::steady_clock::now() < end) {
+      drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return quit_called;
   }
   void run_loop() override {
     script(*this);
@@ -116,20 +138,40 @@ TEST(StudioApp, WindowMenusAndTrayBehaveAsADesktopAppShould) {
   EXPECT_EQ(app.run(), 0);
 }
 
-TEST(StudioAppDeathTest, QuitSetsTheExitFlagAndLetsTheWindowClose) {
-  // The flag is process-wide and never reset, so this runs in a child process.
-  EXPECT_EXIT(
-      {
-        FakeDesktop desktop;
-        desktop.script = [](FakeDesktop& d) {
-          d.tray.on_quit();
-          if (!d.quit_called || !app_exit_requested() || !d.window_callbacks.on_close_request()) std::exit(1);
-          std::exit(0);
-        };
-        StudioApp app(desktop);
-        app.run();
-      },
-      ::testing::ExitedWithCode(0), "");
+// Quitting tells the page first, so it can write a change it has not saved
+// yet; the loop ends when the page answers, or after a wait if it never does.
+// The exit flag is process-wide and never reset, so each case runs in a child.
+TEST(StudioAppDeathTest, QuitWaitsForThePagesSaveThenEndsTheLoop) {
+  const struct {
+    const char* name;
+    bool page_answers;
+    std::chrono::milliseconds within;
+  } cases[] = {
+      {"the page answers", true, std::chrono::milliseconds(1000)},
+      {"the page never answers", false, std::chrono::milliseconds(4000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          FakeDesktop desktop;
+          desktop.script = [&c](FakeDesktop& d) {
+            d.tray.on_quit();
+            // The window may close at once, but the loop goes on until the page has saved.
+            if (!app_exit_requested() || !d.window_callbacks.on_close_request()) std::exit(1);
+            d.drain();
+            if (d.quit_called) std::exit(2);
+            if (d.window->scripts.empty() || d.window->scripts.back().find("app-will-quit") == std::string::npos) {
+              std::exit(3);
+            }
+            if (c.page_answers) d.window_callbacks.on_message(R"({"id":9,"command":"app_quit_ready","args":{}})");
+            std::exit(d.drain_until_quit(c.within) ? 0 : 4);
+          };
+          StudioApp app(desktop);
+          app.run();
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace
