@@ -139,13 +139,17 @@ export class Studio {
 
   // Drags the element `locator` names by (dx, dy) pixels with the mouse, in
   // small moves as a hand would. Points are fixed in the viewport before the
-  // drag: the element itself moves under the pointer.
-  async drag(locator, dx, dy) {
+  // drag: the element itself moves under the pointer. `grip` is where the
+  // element is taken, as shares of its width and height (the centre unless
+  // told: a control in the middle may take the press for itself).
+  async drag(locator, dx, dy, { grip = { x: 0.5, y: 0.5 } } = {}) {
     const element = await this.find(locator);
     const { x, y } = await this.session.executeScript(
-      `const box = arguments[0].getBoundingClientRect();
-       return { x: Math.round(box.left + box.width / 2), y: Math.round(box.top + box.height / 2) };`,
+      `const [el, grip] = arguments;
+       const box = el.getBoundingClientRect();
+       return { x: Math.round(box.left + box.width * grip.x), y: Math.round(box.top + box.height * grip.y) };`,
       element,
+      grip,
     );
     const at = (share, duration) => ({
       origin: 'viewport',
