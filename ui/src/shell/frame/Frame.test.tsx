@@ -73,6 +73,21 @@ describe('the frame', () => {
     expect(rt.state()).toMatchObject({ activeTab: 'vault', profileSection: 'settings' });
   });
 
+  it('closes the palette with Escape, even over a query, and gives the focus back', async () => {
+    const rt = await renderFrame();
+    await userEvent.click(await screen.findByRole('button', { name: /免登录/ }));
+    const railItem = (await screen.findAllByRole('button', { name: /成长/ }))[0];
+    act(() => railItem.focus());
+    await userEvent.keyboard('{Control>}k{/Control}');
+    const input = await screen.findByRole('searchbox');
+    await waitFor(() => expect(document.activeElement).toBe(input));
+    await userEvent.type(input, '训练');
+    await userEvent.keyboard('{Escape}');
+    await waitFor(() => expect(rt.state().overlay).toBeNull());
+    expect(screen.queryByRole('searchbox')).toBeNull();
+    await waitFor(() => expect(document.activeElement).toBe(railItem));
+  });
+
   it('replaces a failing workspace with the error card and leaves it behind on navigation', async () => {
     const quiet = vi.spyOn(console, 'error').mockImplementation(() => {});
     const original = workspaceScreens.sprint;

@@ -3,7 +3,7 @@
 // behaviour (arrows, Enter, hover) is React Aria's.
 import './palette.css';
 import { Search } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { useMemo, useState, type KeyboardEvent } from 'react';
 import {
   Autocomplete,
   Dialog,
@@ -86,11 +86,22 @@ export function CommandPalette() {
   const t = useTexts(texts);
   const open = useStudioSelector(({ state }) => state.overlay === 'palette');
   const close = () => ops.setOverlay(null);
+  const closeOnEscape = (event: KeyboardEvent) => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    event.stopPropagation();
+    close();
+  };
   return (
     <ModalOverlay isOpen={open} onOpenChange={(next) => !next && close()} isDismissable className="ui-overlay palette-overlay">
       <Modal className="ui-modal palette">
         <Dialog className="palette__dialog" aria-label={t.label}>
-          <PaletteBody onClose={close} />
+          {/* One Escape closes the palette, even over a query (the search
+              field alone would clear the query first); the focus then goes
+              back to where it was when the palette opened. */}
+          <div className="palette__body" onKeyDownCapture={closeOnEscape}>
+            <PaletteBody onClose={close} />
+          </div>
         </Dialog>
       </Modal>
     </ModalOverlay>
