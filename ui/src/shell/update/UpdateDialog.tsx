@@ -7,7 +7,8 @@ import { downloadPageUrl } from '../../bridge/desktopUpdate';
 import { Button, Dialog, Notice, ProgressBar, Spinner } from '../../ui';
 import { selectCopy } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
-import { fill, useTexts } from '../texts';
+import { fill, useChinese, useTexts } from '../texts';
+import { updateErrorText } from './updateErrors';
 import { barPercent, percentText, updateTexts } from './updateTexts';
 import { portalsOf } from './updateFeature';
 
@@ -16,6 +17,7 @@ export function UpdateDialog() {
   const ops = useStudioOperations();
   const t = useTexts(updateTexts);
   const copy = useStudioSelector(selectCopy);
+  const chinese = useChinese();
   const open = useStudioSelector(({ state }) => state.overlay === 'update');
   const update = useStudioSelector(({ state }) => state.features.update);
   const appVersion = useStudioSelector(({ state }) => state.platformInfo.appVersion);
@@ -41,7 +43,7 @@ export function UpdateDialog() {
             <Spinner size={16} /> {t.checking}
           </p>
         )}
-        {error && <Notice tone="error">{error}</Notice>}
+        {error && <Notice tone="error">{updateErrorText(error, chinese)}</Notice>}
         {info?.hasUpdate && !checking && (
           <>
             {info.releaseNotes && <p className="update__notes">{info.releaseNotes}</p>}

@@ -1,12 +1,14 @@
 // The settings page's update row, on the same state as the dialog.
 import { Button, ProgressBar } from '../../ui';
 import { useStudioOperations, useStudioSelector } from '../store/StudioProvider';
-import { fill, useTexts } from '../texts';
+import { fill, useChinese, useTexts } from '../texts';
+import { updateErrorText } from './updateErrors';
 import { barPercent, percentText, updateTexts } from './updateTexts';
 
 export function UpdateRow() {
   const ops = useStudioOperations();
   const t = useTexts(updateTexts);
+  const chinese = useChinese();
   const update = useStudioSelector(({ state }) => state.features.update);
   const appVersion = useStudioSelector(({ state }) => state.platformInfo.appVersion);
   const { info, checking, installing, progress, installSuccess, error, checkedFromRow } = update;
@@ -18,7 +20,7 @@ export function UpdateRow() {
     : installSuccess
       ? t.rowInstalled
       : error
-        ? fill(t.rowError, { error })
+        ? fill(t.rowError, { error: updateErrorText(error, chinese) })
         : info?.hasUpdate
           ? fill(t.rowAvailable, { latest, current }) + (info.displaySize ? ` · ${info.displaySize}` : '')
           : checkedFromRow

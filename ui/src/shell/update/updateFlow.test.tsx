@@ -93,4 +93,26 @@ describe('the desktop update', () => {
     expect(rowStatus()).toContain('检查更新暂不可用：签名校验失败');
     expect(within(dialog).getByRole('button', { name: '立即在应用内升级' }).hasAttribute('disabled')).toBe(false);
   });
+
+  it('shows a missing release configuration in its own words, not the host’s', async () => {
+    h = await createHarness();
+    Object.assign(h.host.handlers, {
+      check_app_update: () => ({ available: false, currentVersion: '1.2.1', latestVersion: null, notes: null, pubDate: null }),
+      check_desktop_update: () => {
+        throw 'Update config returned HTTP 404';
+      },
+    });
+    render(
+      <StudioProvider core={h.core} edition={h.edition} platformInfo={LINUX} features={studioFeatures}>
+        <UpdateRow />
+        <UpdateDialog />
+      </StudioProvider>,
+    );
+    await waitFor(() => expect(h.host.hasListener(DESKTOP_CHECK_UPDATE_EVENT)).toBe(true));
+    await act(async () => h.host.emit(DESKTOP_CHECK_UPDATE_EVENT));
+    const dialog = await screen.findByRole('dialog');
+    await within(dialog).findByText('官网暂未发布桌面版更新信息，请稍后再查看。');
+    expect(rowStatus()).toBe('检查更新暂不可用：官网暂未发布桌面版更新信息，请稍后再查看。');
+    expect(document.body.textContent).not.toContain('HTTP 404');
+  });
 });
