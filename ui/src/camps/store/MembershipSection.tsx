@@ -29,22 +29,24 @@ export function MembershipSection() {
   if (!view.ok) return null;
   const links = rt.core.call('editionPolicyLinks', { profile: edition });
   return (
-    <MembershipPage
-      view={view.value}
-      locale={locale}
-      membershipUrl={links.ok ? links.value.membershipUrl : undefined}
-      onAction={(kind) => {
-        if (kind === 'camps') ops.setActiveTab('camps');
-        else if (kind === 'checkout') window.dispatchEvent(new CustomEvent(OPEN_CHECKOUT_EVENT, { detail: { kind: 'membership' } }));
-      }}
-      redeem={async (code) => {
-        const done = await rt.api(STORE_PATHS.redeemActivationCode, { method: 'POST', auth: 'token', body: { code } });
-        if (!done.ok) return { ok: false, error: done.errorMessage };
-        // The camps or the pass the code opened come back with the sync.
-        await ops.syncCloudNow();
-        return { ok: true };
-      }}
-      openUrl={(url) => void openExternalLink(url)}
-    />
+    <div className="page">
+      <MembershipPage
+        view={view.value}
+        locale={locale}
+        membershipUrl={links.ok ? links.value.membershipUrl : undefined}
+        onAction={(kind) => {
+          if (kind === 'camps') ops.setActiveTab('camps');
+          else if (kind === 'checkout') window.dispatchEvent(new CustomEvent(OPEN_CHECKOUT_EVENT, { detail: { kind: 'membership' } }));
+        }}
+        redeem={async (code) => {
+          const done = await rt.api(STORE_PATHS.redeemActivationCode, { method: 'POST', auth: 'token', body: { code } });
+          if (!done.ok) return { ok: false, error: done.errorMessage };
+          // The camps or the pass the code opened come back with the sync.
+          await ops.syncCloudNow();
+          return { ok: true };
+        }}
+        openUrl={(url) => void openExternalLink(url)}
+      />
+    </div>
   );
 }
