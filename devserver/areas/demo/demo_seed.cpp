@@ -37,7 +37,7 @@ void write_private(const std::filesystem::path& p, const std::string& text) {
 // A camp study card and a membership card for trying the redemption flow.
 // Only their hashes are in the database, so the codes themselves are kept
 // beside the demo password (owner-only) to be printed again at each start.
-std::string seed_demo_codes(Services& services) {
+std::string seed_demo_codes(Services& services, bool show_secrets) {
   const std::filesystem::path file = services.config.data_dir / "demo-codes.json";
   auto stored = parse_json(read_file(file));
   auto sql = services.storage.session();
@@ -53,6 +53,7 @@ std::string seed_demo_codes(Services& services) {
     membership = commerce::create_codes(*sql, {"membership", "", std::nullopt, 1}, now)[0];
     write_private(file, dump_json(Json{{"camp", camp}, {"membership", membership}}) + "\n");
   }
+  if (!show_secrets) return "  activation codes in " + file.string() + "\n";
   return "  activation code " + camp + " (camp)  " + membership + " (365 membership)\n";
 }
 
@@ -78,7 +79,10 @@ std::string seed_demo_data(Services& services) {
     });
     write_private(file, dump_json(Json{{"email", kDemoEmail}, {"password", password}}) + "\n");
   }
-  return std::string("  demo account    ") + kDemoEmail + " / " + password + "\n" + seed_demo_codes(services) +
+  // A quiet server prints no secret: the password and codes stay in their files.
+  const bool show_secrets = !services.config.quiet;
+  const std::string shown = show_secrets ? password : "(password in " + file.string() + ")";
+  return std::string("  demo account    ") + kDemoEmail + " / " + shown + "\n" + seed_demo_codes(services, show_secrets) +
          seed_camp_cohorts(services);
 }
 
