@@ -1,6 +1,7 @@
 // Daily growth: the day's growth plan and the learner's records on it (the
 // mainland edition's plan service), and the daily practice plan computed by
 // the studio core from the owner's replayed evidence.
+#include "areas/camps/entitlements.h"
 #include "areas/learning/evidence_store.h"
 #include "areas/learning/growth_plans.h"
 #include "areas/learning/learning_routes.h"
@@ -59,6 +60,17 @@ Reply records(Call& call) {
   return ok({{"items", recent_growth_records(call.sql(), call.account_id(), limit)}});
 }
 
+// The camps an account studies: every program it is enrolled in through a
+// cohort (graduated ones included; a refunded one is not). Guests have none.
+std::vector<std::string> enrolled_camp_ids(SqlSession& sql, const Owner& owner) {
+  std::vector<std::string> out;
+  if (owner.account_id.empty()) return out;
+  for (const auto& e : camps::entitlements_of(sql, owner.account_id)) {
+    if (e.effective() && e.cohort_id && e.enrollment_status != "withdrawn") out.push_back(e.program_slug);
+  }
+  return out;
+}
+
 Reply daily_growth(Call& call) {
   const std::string track_id = call.query("trackId").value_or("communication");
   if (!plausible_id(track_id)) throw ApiError("TRACK_NOT_FOUND");
@@ -73,6 +85,7 @@ Reply daily_growth(Call& call) {
   in.trackStates = &states;
   const Json kernel = person_kernel(call.sql(), owner, states.find(track_id));
   if (kernel.is_object()) in.kernel = kernel_from_json(kernel, track_id);
+  in.enrolledCampIds = enrolled_camp_ids(call.sql(), owner);
   in.locale = call.query("locale").value_or("zh-Hans");
   in.now = static_cast<double>(call.now_ms());
   return ok(growth::build_daily_plan(in));

@@ -1,11 +1,14 @@
 // Daily growth over HTTPS: the day's plan per direction on the edition's
 // calendar, records with revisions applied once per operation id, the
-// record history, refused saves, and the daily practice plan for a guest.
+// record history, refused saves, and the daily practice plan for a guest
+// and for a learner enrolled in camps.
 #include "account_helpers.h"
+#include "areas/camps/camp_test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 namespace studio::devserver {
 namespace {
@@ -149,6 +152,27 @@ TEST(Growth, TheDailyPracticePlanAnswersGuestsFromTheirEvidence) {
   EXPECT_FALSE(string_or(slot, "coachingAnchor").empty());
   EXPECT_EQ(s.request("/api/v2/daily-growth?trackId=bad%20id", guest).code(), "TRACK_NOT_FOUND");
   EXPECT_EQ(s.get("/api/v2/daily-growth?trackId=communication").code(), "ANONYMOUS_SESSION_REQUIRED");
+}
+
+TEST(Growth, TheDailyPracticePlanLeadsWithTheCampsTheLearnerIsEnrolledIn) {
+  TestBackend s;
+  const std::string plan = "/api/v2/daily-growth?trackId=communication&locale=zh-Hans";
+  const auto primary = [&](const Learner& l) { return s.get(plan, l.token).json()["primarySlot"]; };
+  const Json cohort = make_cohort(s, "graceful-refusal-7d", 0);
+  const std::set<std::string> camp_nodes = {"comm.boundary.work-overload", "comm.boundary.acquaintance-no",
+                                            "comm.request.social-money-ask", "comm.boundary.risk-pushback"};
+
+  const Learner enrolled = sign_up(s, "enrolled@example.com");
+  grant(s, enrolled, "graceful-refusal-7d", string_or(cohort, "cohortId"));
+  const Json slot = primary(enrolled);
+  EXPECT_EQ(string_or(slot, "routeKind"), "camp_lesson_attempt") << slot.dump();
+  EXPECT_TRUE(camp_nodes.count(string_or(slot, "nodeId"))) << slot.dump();
+
+  // Owning a camp without a cohort, or nothing at all, leads elsewhere.
+  const Learner owner = sign_up(s, "owner@example.com");
+  grant(s, owner, "graceful-refusal-7d");
+  const Learner newcomer = sign_up(s, "newcomer@example.com");
+  for (const Learner* l : {&owner, &newcomer}) EXPECT_NE(string_or(primary(*l), "routeKind"), "camp_lesson_attempt");
 }
 
 }  // namespace
