@@ -44,6 +44,7 @@ constexpr std::array kCodes = {
     ErrorCode{"GROWTH_OPERATION_CONFLICT", 409, "服务端记录已有更新，正在重新同步，请再次确认后保存。"},
     ErrorCode{"TRACK_NOT_FOUND", 404, "该学习方向不存在。"},
     ErrorCode{"PLAN_NOT_FOUND", 404, "该成长计划不存在。"},
+    ErrorCode{"LIBRARY_SOURCE_NOT_FOUND", 404, "未找到该资料。"},
     // AI coach.
     ErrorCode{"AI_COACH_MESSAGE_IN_PROGRESS", 409, "上一条 AI 回复仍在生成，请稍候或点击「停止生成」。"},
     ErrorCode{"AI_COACH_QUOTA_EXCEEDED", 429, "本周期的 AI 教练对话额度已用完，稍后再来继续交流。"},

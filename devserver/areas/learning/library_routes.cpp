@@ -1,7 +1,8 @@
 // Library sources: a learner's private book or notes. The chapters are found
 // by the studio core's own chapter-line rule (the one the import wizard
 // shows), the chosen ones are compiled into a private track, and the text is
-// kept only when the learner did not ask for memory-only processing.
+// kept only when the learner did not ask for memory-only processing. A
+// learner lists and deletes only their own sources.
 #include "areas/learning/learning_routes.h"
 #include "engine/source_import.h"
 #include "server/auth.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr size_t kMaxSelectedChapters = 50;
 constexpr int kCardsPerNode = 3;
+constexpr long long kMaxListed = 100;
 
 std::string sha256_hex(std::string_view text) {
   unsigned char digest[crypto_hash_sha256_BYTES];
@@ -115,10 +117,50 @@ Reply import_source(Call& call) {
             200);
 }
 
+// Newest first, each as the import answered it.
+Reply list_sources(Call& call) {
+  long long limit = 50;
+  if (auto q = call.query("limit")) {
+    char* end = nullptr;
+    limit = std::strtoll(q->c_str(), &end, 10);
+    if (q->empty() || *end != '\0') throw ApiError("INVALID_BODY", "参数 limit 应为数字。");
+    limit = std::clamp(limit, 1LL, kMaxListed);
+  }
+  const SqlRows rows = call.sql().query(
+      "SELECT source, compiled_track_id, compiled_node_count, compiled_card_count FROM library_sources "
+      "WHERE account_id = ? ORDER BY created_at DESC, id DESC LIMIT ?",
+      {call.account_id(), limit});
+  Json items = Json::array();
+  for (const SqlRow& r : rows) {
+    auto source = parse_json(r.text(0));
+    items.push_back({{"source", source ? *source : Json::object()},
+                     {"compiledTrackId", r.text(1)},
+                     {"compiledNodeCount", r.integer(2)},
+                     {"compiledCardCount", r.integer(3)}});
+  }
+  return ok({{"items", std::move(items)}});
+}
+
+// The source, its kept text and the evidence of its private track go together.
+Reply delete_source(Call& call) {
+  const std::string& id = call.param("sourceId");
+  call.sql().transaction([&] {
+    const auto row = call.sql().query_one(
+        "SELECT compiled_track_id FROM library_sources WHERE id = ? AND account_id = ?", {id, call.account_id()});
+    if (!row) throw ApiError("LIBRARY_SOURCE_NOT_FOUND");
+    call.sql().execute("DELETE FROM evidence_events WHERE account_id = ? AND track_id = ?",
+                       {call.account_id(), row->text(0)});
+    call.sql().execute("DELETE FROM library_sources WHERE id = ? AND account_id = ?", {id, call.account_id()});
+  });
+  return ok(Json::object());
+}
+
 }  // namespace
 
 void register_library_routes(RouteTable& routes) {
   routes.add("POST", "/api/v2/library/sources", Access::Account, import_source, {.idempotent = true});
+  routes.add("GET", "/api/v2/library/sources", Access::Account, list_sources);
+  routes.add("DELETE", "/api/v2/library/sources/{sourceId}", Access::Account, delete_source);
 }
 
 }  // namespace studio::devserver::learning

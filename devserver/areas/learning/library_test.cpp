@@ -1,6 +1,7 @@
 // Library sources over HTTPS: chapters found by the studio's own rule, the
 // chosen ones compiled, the answer the client core maps into its record, the
-// text kept only off the memory-only path, and refused imports.
+// text kept only off the memory-only path, refused imports, and each
+// learner listing and deleting only their own sources.
 #include "account_helpers.h"
 
 #include "api/dispatcher.h"
@@ -92,6 +93,65 @@ TEST(LibrarySources, BadImportsAreRefused) {
       {"chapter id not a text", {{"content", kExcerpt}, {"selectedChapterIds", {1}}}, token, "INVALID_BODY"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.post(kSources, c.body, c.token).code(), c.code) << c.name;
+}
+
+TEST(LibrarySources, EachLearnerListsAndDeletesOnlyTheirOwn) {
+  TestBackend s;
+  const std::string mine = access_token(register_account(s, "mine@example.com"));
+  const std::string theirs = access_token(register_account(s, "theirs@example.com"));
+  const auto import = [&](const std::string& token, const std::string& title) {
+    const HttpAnswer a = s.post(kSources, {{"title", title}, {"content", kExcerpt}, {"locale", "en"}}, token);
+    return string_or(a.json()["source"], "id");
+  };
+  const std::string first = import(mine, "First");
+  const std::string second = import(mine, "Second");
+  const std::string other = import(theirs, "Theirs");
+
+  const HttpAnswer listed = s.get(kSources, mine);
+  ASSERT_EQ(listed.status, 200) << listed.body;
+  const Json& items = listed.json()["items"];
+  ASSERT_EQ(items.size(), 2u) << listed.body;
+  EXPECT_EQ(items[0]["source"]["id"], second) << "newest first";
+  EXPECT_EQ(items[1]["source"]["title"], "First");
+  EXPECT_EQ(items[0]["compiledTrackId"], "byod:" + second);
+  EXPECT_EQ(items[0]["compiledCardCount"], 3 * items[0]["compiledNodeCount"].get<long long>());
+  EXPECT_EQ(s.get(kSources + "?limit=1", mine).json()["items"].size(), 1u);
+  EXPECT_EQ(s.get(kSources + "?limit=many", mine).code(), "INVALID_BODY");
+  EXPECT_EQ(s.get(kSources).code(), "UNAUTHORIZED");
+
+  // Evidence on the source's private track goes with it.
+  const Json event = {{"operationId", "op-byod-1"}, {"eventKind", "explore_card"}, {"clientOffsetMs", 0},
+                      {"nodeId", "byod-ch-1-n1"}, {"cardId", "c1"}, {"rawValue", 0.7}};
+  const std::string track = "byod:" + first;
+  ASSERT_EQ(s.post("/api/v2/evidence/batch", {{"trackId", track}, {"locale", "en"}, {"events", {event}}}, mine).status,
+            200);
+  const auto events_on = [&](const std::string& t) {
+    return s.get("/api/v2/tracks/" + t + "/map", mine).json()["summary"]["eventCount"];
+  };
+  EXPECT_EQ(events_on(track), 1);
+
+  struct Case {
+    const char* name;
+    std::string token;
+    std::string id;
+    long status;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"another learner's source", mine, other, 404, "LIBRARY_SOURCE_NOT_FOUND"},
+      {"an unknown id", mine, "src_nothing", 404, "LIBRARY_SOURCE_NOT_FOUND"},
+      {"no token", "", first, 401, "UNAUTHORIZED"},
+      {"the owner", mine, first, 200, ""},
+      {"deleted already", mine, first, 404, "LIBRARY_SOURCE_NOT_FOUND"},
+  };
+  for (const auto& c : cases) {
+    const HttpAnswer a = s.send("DELETE", kSources + "/" + c.id, nullptr, c.token);
+    EXPECT_EQ(a.status, c.status) << c.name << " " << a.body;
+    EXPECT_EQ(a.code(), c.code) << c.name;
+  }
+  EXPECT_EQ(events_on(track), 0);
+  ASSERT_EQ(s.get(kSources, mine).json()["items"].size(), 1u);
+  EXPECT_EQ(s.get(kSources, theirs).json()["items"][0]["source"]["id"], other) << "untouched";
 }
 
 }  // namespace
