@@ -1,13 +1,18 @@
 #include "server/https_server.h"
 
 #include "server/request_body.h"
+#include "server/unread_body.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <iostream>
 #include <stdexcept>
 
@@ -15,6 +20,7 @@ namespace studio::devserver {
 namespace {
 
 constexpr int kListenBacklog = 4096;
+constexpr int kReadTimeoutSeconds = 30;
 
 // The packaged library listens with a backlog of 5, which refuses bursts of
 // new connections; its listening socket is reachable from a subclass.
@@ -39,6 +45,54 @@ IncomingRequest to_incoming(const httplib::Request& req) {
   for (const auto& [name, value] : req.headers) in.headers.emplace(lower(name), value);
   in.body = req.body;
   return in;
+}
+
+// The rest of a request on its TLS connection, read as the library reads:
+// what OpenSSL holds already, else what arrives within the read timeout.
+ByteSource tls_source(const httplib::Request& req) {
+  SSL* ssl = const_cast<SSL*>(req.ssl);
+  return [ssl](char* buffer, size_t n) -> long {
+    if (ssl == nullptr) return -1;
+    for (;;) {
+      if (SSL_pending(ssl) == 0) {
+        pollfd p{SSL_get_fd(ssl), POLLIN, 0};
+        if (::poll(&p, 1, kReadTimeoutSeconds * 1000) <= 0) return -1;
+      }
+      const int got = SSL_read(ssl, buffer, static_cast<int>(std::min<size_t>(n, INT_MAX)));
+      if (got > 0) return got;
+      const int why = SSL_get_error(ssl, got);
+      if (why != SSL_ERROR_WANT_READ && why != SSL_ERROR_WANT_WRITE) return -1;
+    }
+  };
+}
+
+void set_error(httplib::Response& res, const char* code) {
+  Reply r = error_reply(code);
+  res.status = r.status;
+  res.set_content(r.json_text(), r.content_type);
+}
+
+// Sends `r` whole, then ends the connection: a content provider that
+// reports failure after writing everything makes the library close it.
+void answer_and_close(httplib::Response& res, const Reply& r) {
+  auto text = std::make_shared<std::string>(r.json_text());
+  res.status = r.status;
+  res.set_header("Connection", "close");
+  res.set_content_provider(text->size(), r.content_type, [text](size_t offset, size_t length, httplib::DataSink& sink) {
+    sink.write(text->data() + offset, length);
+    return false;
+  });
+}
+
+enum class BodyFraming { None, Sized, Chunked, Unknown };
+
+BodyFraming framing_of(const httplib::Request& req) {
+  if (req.has_header("Transfer-Encoding")) {
+    // The library's own rule: chunked is the one transfer coding it decodes.
+    return strcasecmp(req.get_header_value("Transfer-Encoding").c_str(), "chunked") == 0 ? BodyFraming::Chunked
+                                                                                        : BodyFraming::Unknown;
+  }
+  return req.has_header("Content-Length") ? BodyFraming::Sized : BodyFraming::None;
 }
 
 // Library failures (before any route ran) in the envelope.
@@ -134,17 +188,55 @@ HttpsServer::HttpsServer(const ServerConfig& config, const TlsFiles& tls, const 
                 << " ms)" << std::endl;
     }
   };
-  // The packaged library reads a POST, PUT, PATCH or DELETE without a length
-  // until the connection closes; such a request has no body, so it is
-  // answered here, before the library starts reading.
+  // Bodies the packaged library does not read as it should are read (or
+  // refused) here, before it starts on them:
+  // - a POST, PUT, PATCH or DELETE without a length: read until the
+  //   connection closes by the library; such a request has no body;
+  // - a body of another method, or a chunked DELETE: left unread by the
+  //   library (and its bytes taken for the next request); read here like a
+  //   POST body, with the same size cap;
+  // - a transfer coding other than chunked: no way to find the body's end,
+  //   so the connection is closed after the answer.
   svr.set_pre_routing_handler([handle](const httplib::Request& req, httplib::Response& res) {
-    const bool may_have_body =
-        req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
-    if (!may_have_body || req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) {
-      return httplib::Server::HandlerResponse::Unhandled;
+    using Result = httplib::Server::HandlerResponse;
+    const BodyFraming framing = framing_of(req);
+    const bool library_reads = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" ||
+                               (req.method == "DELETE" && framing == BodyFraming::Sized);
+    if (framing == BodyFraming::None) {
+      if (!library_reads && req.method != "DELETE") return Result::Unhandled;
+      handle(req, res);
+      return Result::Handled;
     }
-    handle(req, res);
-    return httplib::Server::HandlerResponse::Handled;
+    if (library_reads && framing != BodyFraming::Unknown) return Result::Unhandled;
+
+    UnreadBody body{BodyStatus::Broken, {}};
+    if (framing == BodyFraming::Chunked) {
+      body = read_chunked_body(tls_source(req), kMaxBodyBytes);
+    } else if (framing == BodyFraming::Sized) {
+      const std::string length = req.get_header_value("Content-Length");
+      char* end = nullptr;
+      const unsigned long long n = std::strtoull(length.c_str(), &end, 10);
+      if (!length.empty() && std::isdigit(static_cast<unsigned char>(length[0])) && *end == '\0') {
+        body = read_sized_body(tls_source(req), n, kMaxBodyBytes);
+      }
+    }
+    switch (body.status) {
+      case BodyStatus::Complete: {
+        httplib::Request with_body = req;
+        with_body.body = std::move(body.text);
+        handle(with_body, res);
+        break;
+      }
+      case BodyStatus::TooLarge:
+        set_error(res, "PAYLOAD_TOO_LARGE");
+        break;
+      case BodyStatus::Broken:
+        // The rest of the connection cannot be told apart from this body:
+        // nothing more is read from it.
+        answer_and_close(res, error_reply("INVALID_BODY"));
+        break;
+    }
+    return Result::Handled;
   });
   svr.Get(".*", handle);
   svr.Post(".*", handle);
@@ -153,7 +245,7 @@ HttpsServer::HttpsServer(const ServerConfig& config, const TlsFiles& tls, const 
   svr.Delete(".*", handle);
   svr.Options(".*", handle);
   svr.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty() || res.is_chunked_content_provider_) return httplib::Server::HandlerResponse::Unhandled;
+    if (!res.body.empty() || res.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
     Reply r = error_reply(library_error_code(res.status), {}, res.status);
     res.set_content(r.json_text(), r.content_type);
     return httplib::Server::HandlerResponse::Handled;

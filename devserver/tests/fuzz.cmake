@@ -6,7 +6,7 @@ if(STUDIO_CLANGXX)
   file(MAKE_DIRECTORY ${DEVSERVER_FUZZ_DIR})
   set(SRC ${PROJECT_SOURCE_DIR})
   set(FUZZ_SOURCES
-      ${SRC}/devserver/server/request_body_fuzz.cpp ${SRC}/devserver/server/request_body.cpp
+      ${SRC}/devserver/server/request_body_fuzz.cpp ${SRC}/devserver/server/request_body.cpp ${SRC}/devserver/server/unread_body.cpp
       ${SRC}/devserver/server/reply.cpp ${SRC}/devserver/server/error_codes.cpp
       ${SRC}/devserver/server/routes.cpp ${SRC}/core/api/json.cpp)
   add_custom_command(
