@@ -3,6 +3,9 @@
 // left; the deep dive of one pillar (its meaning, its bar and every
 // scenario) on the right.
 import { useEffect, useRef, useState } from 'react';
+import { TooltipTrigger, Tooltip } from 'react-aria-components';
+import { activeCatalogue } from '../../camps/campsRuntime';
+import { CampWall } from '../../camps/progress/CampWall';
 import type { GrowthMapModel, RoseSector } from '../../core/discover';
 import { selectCopy, selectPrivacyBlur, shortcutText } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
@@ -38,6 +41,8 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
   const blurred = useStudioSelector(selectPrivacyBlur);
   const compareId = useStudioSelector(({ state }) => state.compareSnapshotId);
   const isMac = useStudioSelector(({ state }) => state.platformInfo.isMacos);
+  // The wall stays away on a track without camps; re-read when the vault moves (the active track lives there).
+  const hasCamps = useStudioSelector(({ state }) => state.vault.version >= 0 && activeCatalogue(rt).length > 0);
   const title = useMapTitle(false);
   const [selected, setSelected] = useState<string | null>(initialPillar);
   const [openNode, setOpenNode] = useState<string | null>(null);
@@ -82,16 +87,12 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
         )}
         <div className="growth-map__toggles">
           <RoleSettings texts={t} />
-          <Button
-            size="sm"
-            variant={comparing ? 'primary' : 'quiet'}
-            isDisabled={map.snapshots.length === 0}
-            aria-pressed={comparing}
-            aria-description={map.snapshots.length === 0 ? t.compareDisabled : undefined}
-            onPress={() => ops.setCompareSnapshotId(comparing ? null : (map.snapshots[0]?.id ?? null))}
-          >
-            {comparing ? t.comparing : t.compare} ({map.snapshots.length})
-          </Button>
+          <CompareToggle
+            comparing={comparing}
+            snapshotCount={map.snapshots.length}
+            texts={t}
+            onToggle={() => ops.setCompareSnapshotId(comparing ? null : (map.snapshots[0]?.id ?? null))}
+          />
           <Button size="sm" variant="quiet" aria-pressed={blurred} onPress={() => ops.togglePrivacyBlur()}>
             {fill(blurred ? t.privacyLocked : t.privacy, { key: shortcut })}
           </Button>
@@ -158,6 +159,11 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
               </>
             )}
           </div>
+          {hasCamps && (
+            <div className={cx(blurred && 'privacy-blur')} data-testid="desktop-camp-sunburst-wall">
+              <CampWall leadProgramSlug={lead?.primaryProgramSlug ?? undefined} />
+            </div>
+          )}
           <InsightCards map={map} blurred={blurred} texts={t} />
         </section>
 
@@ -222,5 +228,38 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
         )}
       </div>
     </div>
+  );
+}
+
+// "Today vs Pre-Camp". Without snapshots it cannot be switched on; it stays
+// focusable (aria-disabled) so that hovering or tabbing to it shows why.
+function CompareToggle({
+  comparing,
+  snapshotCount,
+  texts: t,
+  onToggle,
+}: {
+  comparing: boolean;
+  snapshotCount: number;
+  texts: Record<keyof typeof mapTexts, string>;
+  onToggle: () => void;
+}) {
+  const label = `${comparing ? t.comparing : t.compare} (${snapshotCount})`;
+  if (snapshotCount > 0) {
+    return (
+      <Button size="sm" variant={comparing ? 'primary' : 'quiet'} aria-pressed={comparing} onPress={onToggle}>
+        {label}
+      </Button>
+    );
+  }
+  return (
+    <TooltipTrigger delay={300} closeDelay={0}>
+      <Button size="sm" variant="quiet" aria-pressed={false} aria-disabled className="compare-toggle--unavailable">
+        {label}
+      </Button>
+      <Tooltip className="ui-tooltip" offset={6}>
+        {t.compareDisabled}
+      </Tooltip>
+    </TooltipTrigger>
   );
 }
