@@ -1,0 +1,97 @@
+// The body of an asynchronous WebDriver script, run the same way in the
+// studio's own window (WebKitGTK) and in Chromium: enters the studio as a
+// guest and answers explore cards by key. Each binary answer is bracketed by
+// performance marks, from the key event to the frame that shows the next
+// card: the next card is in the DOM, a frame has been laid out for it
+// (requestAnimationFrame) and that frame's rendering task has ended (a
+// message posted from the frame callback runs after it). Slider and duel
+// cards are answered untimed (a duel waits 180 ms by design).
+// Answers {n, median, max} in ms, or {error}.
+const done = arguments[arguments.length - 1];
+const ANSWERS = 30;
+const MARK = 'studio-answer';
+const MEASURE = 'studio-answer-to-next-card';
+
+(async () => {
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  const until = async (test, what, ms = 60000) => {
+    const end = performance.now() + ms;
+    while (!test()) {
+      if (performance.now() > end) throw new Error(`timed out waiting for ${what}`);
+      await sleep(5);
+    }
+  };
+  const key = (k) => window.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true }));
+  const shownCard = () => document.querySelector('.explore-card');
+  const actComplete = () => document.querySelector('[data-testid="explore-mirror-reveal-card"]');
+  const cardId = () => shownCard()?.getAttribute('aria-labelledby') ?? null;
+  const modality = () => {
+    const card = shownCard();
+    if (!card) return null;
+    if (card.querySelector('.explore-duel')) return 'duel';
+    if (card.querySelector('.explore-slider')) return 'slider';
+    return 'binary';
+  };
+  const afterFramePainted = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(null);
+      }),
+    );
+
+  // One timed answer: mark, key, wait for the next card (or the act's end), mark.
+  const timedAnswer = (before, serial) =>
+    new Promise((resolve) => {
+      const start = `${MARK}-${serial}`;
+      const observer = new MutationObserver(() => {
+        if (cardId() === before && !actComplete()) return;
+        observer.disconnect();
+        afterFramePainted().then(() => {
+          performance.mark(`${start}-painted`);
+          resolve(performance.measure(MEASURE, start, `${start}-painted`).duration);
+        });
+      });
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true });
+      performance.mark(start);
+      key(serial % 2 ? 'ArrowLeft' : 'ArrowRight');
+    });
+
+  await until(() => document.querySelector('[data-studio-ready="true"]'), 'the studio');
+  const guest = [...document.querySelectorAll('button')].find((b) => /免登录|Explore Instantly/.test(b.textContent));
+  guest?.click();
+  await until(() => shownCard() || actComplete(), 'the first card');
+  await sleep(500);
+
+  const times = [];
+  for (let i = 0; i < 4 * ANSWERS && times.length < ANSWERS; i++) {
+    const next = actComplete();
+    if (next) {
+      [...next.querySelectorAll('button')].find((b) => /继续下一组|Continue Next Set/.test(b.textContent))?.click();
+      await until(() => shownCard(), 'the next act');
+      await sleep(100);
+      continue;
+    }
+    const before = cardId();
+    const kind = modality();
+    if (kind === 'binary') {
+      times.push(await timedAnswer(before, i));
+    } else if (kind === 'slider') {
+      key('4');
+      await sleep(50);
+      key('Enter');
+    } else {
+      key('ArrowUp');
+    }
+    await until(() => cardId() !== before || actComplete(), 'the card to change');
+    // Let the deferred side views (compact map, header) finish before the next answer.
+    await sleep(150);
+  }
+  if (times.length === 0) throw new Error('no binary card was answered');
+  const sorted = [...times].sort((a, b) => a - b);
+  const round = (ms) => Math.round(ms * 100) / 100;
+  const mid = sorted.length >> 1;
+  const median = sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+  return { n: sorted.length, median: round(median), max: round(sorted[sorted.length - 1]) };
+})().then(done, (error) => done({ error: String(error && error.stack ? error.stack : error) }));
