@@ -142,10 +142,10 @@ function CampDaySunburstFigure({
             </text>
           ))}
         <circle r={geometry.hub} className="sunburst__hub" />
-        <text y={-2} className="sunburst__hub-primary tabular" aria-hidden>
+        <text y={-geometry.hub * 0.12} className="sunburst__hub-primary tabular" aria-hidden>
           {hubPrimary}
         </text>
-        <text y={geometry.hub * 0.45} className="sunburst__hub-secondary" aria-hidden>
+        <text y={geometry.hub * 0.58} className="sunburst__hub-secondary" aria-hidden>
           {hubSecondary}
         </text>
       </svg>

@@ -50,10 +50,13 @@ export function CampWall({ leadProgramSlug }: { leadProgramSlug?: string }) {
                 {card.enrolled ? t.cardActive : t.cardLocked}
               </span>
               <h3 className="camp-card__title">{camp.title}</h3>
+              <span className="camp-card__duration tabular">
+                {card.days} {t.cardDays}
+              </span>
               <Figure
                 campId={card.campId}
                 preview={!card.enrolled}
-                size={120}
+                size={160}
                 primary={`${card.done}/${card.days}`}
                 secondary={card.enrolled ? t.cardDays : t.cardPreview}
                 label={camp.title}
@@ -78,14 +81,14 @@ export function CampWall({ leadProgramSlug }: { leadProgramSlug?: string }) {
           closeLabel={t.later}
           onOpenChange={(open) => (open ? undefined : setGuide(null))}
         >
-          <div className="camp-card">
-            <Figure campId={guide.id} preview size={220} primary={`0/${guide.days.length || guide.durationDays}`} secondary={t.guideHubReady} label={guide.title} />
+          <div className="camp-guide">
+            <Figure campId={guide.id} preview size={240} primary={`0/${guide.days.length || guide.durationDays}`} secondary={t.guideHubReady} label={guide.title} />
             <p>{t.guideBody}</p>
-            <p>
+            <p className="camp-guide__deliverable">
               <strong>{guide.finalDeliverable}</strong>
             </p>
             {!communication && <p>{t.guideOtherTrack}</p>}
-            <div className="archive-item__actions">
+            <div className="camp-guide__actions">
               <Button variant="quiet" onPress={() => setGuide(null)}>
                 {t.later}
               </Button>
