@@ -5,12 +5,14 @@
 //   rankCamps        the same inputs without artifacts -> [{program, score, primaryNodeId,
 //                     primaryNodeTitle, moneySavingShieldTriggered, reasonTag}]
 //   feelJudgmentBar  {feel?, judgment?, compare?, locale?} -> bar geometry
+//   growthMapBookView {sources?, multiTrack?} -> the "By Book TOC" view (engine/growth_map_book.h)
 #include "api/dispatcher.h"
 #include "api/function_modules.h"
 #include "api/json_writer.h"
 #include "engine/bundle_arg.h"
 #include "engine/discover_args.h"
 #include "engine/growth_map.h"
+#include "engine/growth_map_book.h"
 #include "engine/growth_rose.h"
 
 namespace studio {
@@ -53,6 +55,10 @@ void register_growth_map_functions(FunctionTable& table) {
     write_feel_judgment_bar(w, score_arg(args, "feel"), score_arg(args, "judgment"), score_arg(args, "compare"),
                             locale_arg(args));
     return CoreValue::json_text(w.take());
+  });
+
+  table.add("growthMapBookView", [](const Json& args) -> CoreResult {
+    return growth_map_book_view(array_or_empty(args, "sources"), bool_or(args, "multiTrack", false));
   });
 }
 

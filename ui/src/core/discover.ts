@@ -432,6 +432,20 @@ export interface GrowthMapModel {
 }
 
 
+/** The map's "By Book TOC" view: the newest private source, its compiled nodes by chapter. */
+export interface BookTocView {
+  available: boolean;
+  source: {
+    id: string;
+    title: string;
+    ephemeralMemoryOnly: boolean;
+    nodeCount: number;
+    /** Chapters holding compiled nodes, in the source's order; a last one with an empty id holds nodes of unlisted chapters. */
+    chapters: { id: string; title: string; pageRange: string; nodes: { id: string; title: string; summary: string; sourceSpan: string }[] }[];
+  } | null;
+}
+
+
 // The studio sends the model after every answer without the texts that depend
 // on the content and the locale only; those come once per locale and are
 // joined back here, so screens always see the whole `GrowthMapModel`.
@@ -570,3 +584,5 @@ export const actInsightDue = (core: StudioCore, actTargetCount: number, records:
   core.call('actInsightDue', { actTargetCount, records, alreadyRequested });
 export const readActInsight = (core: StudioCore, data: unknown) => core.call('readActInsight', { data });
 export const actCompleteCard = (core: StudioCore, args: ActCompleteCardArgs) => core.call('actCompleteCard', args);
+export const growthMapBookView = (core: StudioCore, sources: unknown[], multiTrack: boolean) =>
+  core.call('growthMapBookView', { sources, multiTrack });

@@ -8,6 +8,7 @@ import type {
   ActInsight,
   AnswerCard,
   AnswerRecord,
+  BookTocView,
   CheckAction,
   CheckOverview,
   CheckSession,
@@ -76,6 +77,7 @@ export const growthMapFunctions = {
   buildGrowthMap: fn<MapInputs, GrowthMapModel>(),
   rankCamps: fn<Omit<MapInputs, 'artifacts'>, RankedCamp[]>(),
   feelJudgmentBar: fn<{ feel?: number; judgment?: number; compare?: number; locale?: string }, FeelJudgmentBar>(),
+  growthMapBookView: fn<{ sources?: unknown[]; multiTrack?: boolean }, BookTocView>(),
 };
 
 export const discoverStudioFunctions = {

@@ -5,9 +5,11 @@
 import { anonymousSessionIdFor } from '../../client/anonymousSession';
 import { accessTokenOf } from '../../client/session';
 import {
+  growthMapBookView,
   studioExploreFeed,
   studioGrowthMap,
   studioGrowthMapContent,
+  type BookTocView,
   type ExploreFeed,
   type GrowthMapContent,
   type GrowthMapModel,
@@ -17,7 +19,7 @@ import type { StudioCore } from '../../core/studioCore';
 import { buildTrackView, type ScenarioCheck, type SwipeCard, type TrackView } from '../../core/trackView';
 import { valueOr } from '../../result';
 import type { StudioView } from '../../shell/store/StudioProvider';
-import { selectActiveTrackId, selectLocale } from '../../shell/store/selectors';
+import { selectActiveTrackId, selectLocale, selectMultiTrack } from '../../shell/store/selectors';
 
 // Track views and map content depend on the track and the locale only.
 const trackViews = new WeakMap<StudioCore, Map<string, TrackView | null>>();
@@ -105,3 +107,15 @@ export const selectOfferedRoles = (view: StudioView): { id: string; label: strin
 
 export const selectRolesConfirmed = ({ vault }: StudioView): boolean => vault.value('personKernel')?.rolesConfirmed === true;
 export const selectActiveRoles = ({ vault }: StudioView): string[] => vault.value('personKernel')?.activeRoles ?? [];
+
+const NO_BOOK: BookTocView = { available: false, source: null };
+
+/** The map's "By Book TOC" view of the newest private source (multi-track editions only). */
+export const selectBookTocView = (view: StudioView): BookTocView => {
+  const multiTrack = selectMultiTrack(view);
+  if (!multiTrack) return NO_BOOK;
+  return view.vault.select('discover:book', (core) => {
+    const sources = view.vault.value('byodSources');
+    return valueOr(growthMapBookView(core, Array.isArray(sources) ? sources : [], multiTrack), NO_BOOK);
+  });
+};
