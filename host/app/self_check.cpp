@@ -51,7 +51,10 @@ std::string vault_round_trip_script(const std::string& sizes) {
       const url = host.endpoints.vault + '?' + q;
       await host.invoke('studio_selftest_probe_reset', {});
       const [saveMs] = await time(() => fetch(url, { method: 'PUT', body: text }).then((r) => r.status));
-      const [loadMs, loaded] = await time(() => fetch(url).then((r) => r.text()));
+      // Loaded as the app loads it: gzipped when large, inflated by the engine.
+      const inflate = (r) => r.headers.get('X-Vault-Encoding') === 'gzip'
+        ? new Response(r.body.pipeThrough(new DecompressionStream('gzip'))).text() : r.text();
+      const [loadMs, loaded] = await time(() => fetch(url + '&encoding=gzip').then(inflate));
       const endpointProbe = await host.invoke('studio_selftest_probe_reset', {});
       const args = { editionId: 'bench', accountId: 'cmd' + mb };
       const [cmdSaveMs] = await time(() => host.invoke('save_learner_vault', { ...args, payload: text }));

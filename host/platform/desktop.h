@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,11 +26,13 @@ struct AssetResponse {
 };
 using AssetHandler = std::function<AssetResponse(std::string_view path)>;
 
-// The bytes of a request body, however the toolkit holds them.
+// The bytes of a request body, however the toolkit holds them. A toolkit may
+// read them only when first asked, on the thread that asks (the store queue,
+// so a large body is never read on the main thread); nullopt when it could not.
 class RequestBody {
  public:
   virtual ~RequestBody() = default;
-  virtual std::string_view bytes() const = 0;
+  virtual std::optional<std::string_view> bytes() const = 0;
 };
 
 // A request of the page to one of the host's own endpoints on the asset

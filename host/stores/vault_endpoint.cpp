@@ -1,5 +1,6 @@
 #include "stores/vault_endpoint.h"
 
+#include "stores/gzip_text.h"
 #include "stores/vault_store.h"
 
 namespace studio::host {
@@ -36,13 +37,23 @@ AssetResponse text_answer(int status, std::string text) {
   return r;
 }
 
-AssetResponse answer_of(const CommandResult& result) {
+// Below this a document crosses the scheme in a few pieces anyway.
+constexpr std::size_t kGzipFrom = 64 * 1024;
+
+AssetResponse answer_of(const CommandResult& result, bool gzip_allowed = false) {
   if (!result.ok()) return text_answer(500, result.message());
-  if (result.value().is_string()) {
-    // The file's text: moved out of the result, never copied.
-    return text_answer(200, std::move(const_cast<Json&>(result.value()).get_ref<std::string&>()));
+  if (!result.value().is_string()) return text_answer(204, {});
+  // The file's text: moved out of the result, never copied.
+  std::string text = std::move(const_cast<Json&>(result.value()).get_ref<std::string&>());
+  if (gzip_allowed && text.size() >= kGzipFrom) {
+    if (auto packed = gzip_text(text)) {
+      AssetResponse r = text_answer(200, std::move(*packed));
+      r.content_type = "application/octet-stream";
+      r.headers.emplace_back(std::string(kVaultEncodingHeader), "gzip");
+      return r;
+    }
   }
-  return text_answer(204, {});
+  return text_answer(200, std::move(text));
 }
 
 }  // namespace
@@ -66,11 +77,16 @@ AssetResponse handle_vault_request(const StoreContext& ctx, const HostRequest& r
   const auto account = query_value(request.query, "accountId");
   if (!edition) return text_answer(400, "missing editionId");
   if (!account) return text_answer(400, "missing accountId");
-  if (request.method == "GET") return answer_of(load_learner_vault(ctx, *edition, *account));
+  if (request.method == "GET") {
+    const bool gzip_allowed = query_value(request.query, "encoding").value_or("") == "gzip";
+    return answer_of(load_learner_vault(ctx, *edition, *account), gzip_allowed);
+  }
   if (request.method == "PUT") {
     if (!request.body) return text_answer(400, "missing payload");
+    const std::optional<std::string_view> payload = request.body->bytes();
+    if (!payload) return text_answer(400, "could not read the request body");
     const bool aside = query_value(request.query, "keepPreviousAside").value_or("") == "1";
-    return answer_of(save_learner_vault(ctx, *edition, *account, request.body->bytes(), aside));
+    return answer_of(save_learner_vault(ctx, *edition, *account, *payload, aside));
   }
   if (request.method == "DELETE") return answer_of(delete_learner_vault(ctx, *edition, *account));
   return text_answer(405, "method not allowed");

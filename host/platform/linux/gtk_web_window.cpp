@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace studio::host {
@@ -43,30 +45,47 @@ void finish(WebKitURISchemeRequest* request, AssetResponse answer) {
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-// A request body read whole into GBytes, off the main thread by GIO.
-class BytesBody : public RequestBody {
+// A request body read whole when first asked, on the asking thread (the
+// store queue), in large pieces: the main loop never copies it in small steps.
+// The stream is WebKit's; its last reference is given back on the main thread.
+class StreamBody : public RequestBody {
  public:
-  explicit BytesBody(GBytes* bytes) : bytes_(bytes) {}
-  ~BytesBody() override { g_bytes_unref(bytes_); }
-  BytesBody(const BytesBody&) = delete;
-  BytesBody& operator=(const BytesBody&) = delete;
-  std::string_view bytes() const override {
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
-    return {data, size};
+  StreamBody(GObjectPtr<GInputStream> stream, std::size_t expected)
+      : stream_(std::move(stream)), expected_(expected) {}
+  ~StreamBody() override {
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT_IDLE, [](gpointer) { return G_SOURCE_REMOVE; },
+                               stream_.release(), g_object_unref);
+  }
+  StreamBody(const StreamBody&) = delete;
+  StreamBody& operator=(const StreamBody&) = delete;
+
+  std::optional<std::string_view> bytes() const override {
+    std::call_once(read_once_, [this] { read_ok_ = read_all(); });
+    if (!read_ok_) return std::nullopt;
+    return std::string_view(text_);
   }
 
  private:
-  GBytes* bytes_;
-};
+  bool read_all() const {
+    constexpr std::size_t kPiece = 1 << 20;
+    text_.reserve(expected_ + 1);
+    std::size_t used = 0;
+    for (;;) {
+      if (text_.size() < used + kPiece) text_.resize(std::max(used + kPiece, text_.size() * 3 / 2));
+      gsize got = 0;
+      if (!g_input_stream_read_all(stream_.get(), text_.data() + used, kPiece, &got, nullptr, nullptr)) return false;
+      used += got;
+      if (got < kPiece) break;
+    }
+    text_.resize(used);
+    return true;
+  }
 
-// One endpoint request in flight: the request stays referenced until the
-// handler's answer has been given to it on the main thread.
-struct PendingEndpoint {
-  GObjectPtr<WebKitURISchemeRequest> request;
-  HostRequest host_request;
-  const SchemeHandlers* handlers;
-  GObjectPtr<GOutputStream> sink;
+  GObjectPtr<GInputStream> stream_;
+  std::size_t expected_;
+  mutable std::once_flag read_once_;
+  mutable bool read_ok_ = false;
+  mutable std::string text_;
 };
 
 Responder responder_for(GObjectPtr<WebKitURISchemeRequest> request) {
@@ -88,47 +107,26 @@ Responder responder_for(GObjectPtr<WebKitURISchemeRequest> request) {
   };
 }
 
-void dispatch_endpoint(std::unique_ptr<PendingEndpoint> pending) {
-  const SchemeHandlers* handlers = pending->handlers;
-  handlers->endpoints(std::move(pending->host_request), responder_for(std::move(pending->request)));
-}
-
 void serve_endpoint(WebKitURISchemeRequest* request, const SchemeHandlers& handlers, const char* path) {
-  auto pending = std::make_unique<PendingEndpoint>();
-  pending->request = GObjectPtr<WebKitURISchemeRequest>(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
-  pending->handlers = &handlers;
+  HostRequest host_request;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  pending->host_request.method = method ? method : "GET";
-  pending->host_request.path = path;
+  host_request.method = method ? method : "GET";
+  host_request.path = path;
   const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   if (auto q = uri.find('?'); q != std::string_view::npos) {
-    pending->host_request.query = std::string(uri.substr(q + 1, uri.find('#', q) - q - 1));
+    host_request.query = std::string(uri.substr(q + 1, uri.find('#', q) - q - 1));
   }
   GObjectPtr<GInputStream> body = adopt_ref(webkit_uri_scheme_request_get_http_body(request));
-  if (!body) return dispatch_endpoint(std::move(pending));
-  // Read the body without blocking the main thread, then hand it over whole.
-  pending->sink = adopt_ref(g_memory_output_stream_new_resizable());
-  GOutputStream* sink = pending->sink.get();
-  g_output_stream_splice_async(
-      sink, body.get(),
-      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-      G_PRIORITY_DEFAULT, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<PendingEndpoint> pending(static_cast<PendingEndpoint*>(data));
-        if (g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, nullptr) < 0) {
-          AssetResponse failed;
-          failed.status = 400;
-          failed.content_type = "text/plain; charset=utf-8";
-          failed.body = "could not read the request body";
-          responder_for(std::move(pending->request))(std::move(failed));
-          return;
-        }
-        GBytes* bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(pending->sink.get()));
-        pending->host_request.body = std::make_shared<BytesBody>(bytes);
-        dispatch_endpoint(std::move(pending));
-      },
-      pending.release());
+  if (body) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const goffset length = headers ? soup_message_headers_get_content_length(headers) : 0;
+    host_request.body =
+        std::make_shared<StreamBody>(std::move(body), length > 0 ? static_cast<std::size_t>(length) : 0);
+  }
+  // Handed over at once, so requests keep their arrival order; the body is
+  // read by whoever handles the request.
+  handlers.endpoints(std::move(host_request), responder_for(GObjectPtr<WebKitURISchemeRequest>(
+                                                  WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)))));
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer handlers_ptr) {

@@ -23,13 +23,24 @@ async function request(url: string, init?: RequestInit): Promise<Result<Response
   }
 }
 
+// A large document may come gzipped when the page can inflate it: the body
+// crosses the scheme in small pieces, and the vault's JSON packs tightly.
+const canInflate = () => typeof DecompressionStream === 'function';
+export const vaultEncodingHeader = 'X-Vault-Encoding';
+
+async function bodyText(response: Response): Promise<string> {
+  if (response.headers.get(vaultEncodingHeader) !== 'gzip' || !response.body) return response.text();
+  return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).text();
+}
+
 /** The stored text, or null when nothing is stored. */
 export async function loadVaultText(endpoint: string, editionId: string, accountId: string): Promise<Result<string | null>> {
-  const answer = await request(address(endpoint, editionId, accountId), { cache: 'no-store' });
+  const extra: Record<string, string> = canInflate() ? { encoding: 'gzip' } : {};
+  const answer = await request(address(endpoint, editionId, accountId, extra), { cache: 'no-store' });
   if (!answer.ok) return answer;
   if (answer.value.status === 204) return ok(null);
   try {
-    return ok(await answer.value.text());
+    return ok(await bodyText(answer.value));
   } catch (error) {
     return failure(rejectionMessage(error));
   }

@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { gzipSync } from 'node:zlib';
 import { deleteLearnerVault, keepUnreadableVaultAside, loadLearnerVault, saveLearnerVault, vaultStorageKey } from './vaultStore';
 import { installFakeHost, type FakeHost } from './testing/fakeHost';
+import { vaultEncodingHeader } from './vaultEndpoint';
 
 const ED = 'wexo-cn';
 const ACC = 'user_42';
@@ -123,7 +125,12 @@ describe('inside a host with the vault endpoint', () => {
         return new Response(null, { status: 204 });
       }
       const text = files.get(name);
-      return text === undefined ? new Response(null, { status: 204 }) : new Response(text, { status: 200 });
+      if (text === undefined) return new Response(null, { status: 204 });
+      // Like the host: large documents gzipped when the page asks.
+      if (q.get('encoding') === 'gzip' && text.length > 1000) {
+        return new Response(gzipSync(text), { status: 200, headers: { [vaultEncodingHeader]: 'gzip' } });
+      }
+      return new Response(text, { status: 200 });
     });
   });
   afterEach(() => {
@@ -137,9 +144,15 @@ describe('inside a host with the vault endpoint', () => {
     expect(await loadLearnerVault(ED, 'user/1 2')).toBe(text);
     expect(requests).toEqual([
       'PUT /__host/vault?editionId=wexo-cn&accountId=user%2F1+2',
-      'GET /__host/vault?editionId=wexo-cn&accountId=user%2F1+2',
+      'GET /__host/vault?editionId=wexo-cn&accountId=user%2F1+2&encoding=gzip',
     ]);
     expect(host.calls).toEqual([]);
+  });
+
+  it('inflates a large document the host sent gzipped, byte for byte', async () => {
+    const text = JSON.stringify({ eventLedger: Array.from({ length: 400 }, (_, i) => ({ id: `op-${i}`, note: '结营 "q" 😀' })) });
+    await saveLearnerVault(ED, ACC, text);
+    expect(await loadLearnerVault(ED, ACC)).toBe(text);
   });
 
   it('migrates browser storage, keeps unreadable text aside and deletes through the endpoint', async () => {
