@@ -80,6 +80,8 @@ constexpr std::array kCodes = {
     ErrorCode{"ORDER_NOT_FOUND", 404, "未找到该订单。"},
     ErrorCode{"ORDER_EXPIRED", 410, "当前支付二维码已过期，请点击下方重新生成。"},
     ErrorCode{"ORDER_NOT_PAYABLE", 409, "该订单已关闭，无法继续支付。"},
+    ErrorCode{"ORDER_ALREADY_REFUNDED", 409, "该订单已退款，请勿重复申请。"},
+    ErrorCode{"ORDER_NOT_REFUNDABLE", 409, "该订单尚未支付，无需退款。"},
     ErrorCode{"ORDER_NOT_APPROVED", 409, "订单仍在等待 PayPal 授权确认，请先在浏览器中完成付款后再点击验证。"},
     ErrorCode{"ACTIVATION_CODE_NOT_FOUND", 404, "激活码无效，请检查是否输入有误。"},
     ErrorCode{"CODE_EXPIRED", 410, "该激活码已过期。"},

@@ -110,6 +110,15 @@ CohortAccess require_cohort_access(SqlSession& sql, const std::string& account_i
   return CohortAccess{std::move(*cohort), std::move(*e)};
 }
 
+void revoke_grant(SqlSession& sql, const std::string& account_id, const std::string& source,
+                  const std::string& source_ref) {
+  sql.execute(
+      "UPDATE camp_entitlements SET status = 'revoked', "
+      "enrollment_status = CASE WHEN cohort_id IS NULL THEN NULL ELSE 'withdrawn' END "
+      "WHERE account_id = ? AND source = ? AND source_ref = ? AND status = 'active'",
+      {account_id, source, source_ref});
+}
+
 void mark_graduated(SqlSession& sql, const Entitlement& entitlement, long long graduated_at) {
   sql.execute(
       "UPDATE camp_entitlements SET enrollment_status = 'completed', graduated_at = ? "

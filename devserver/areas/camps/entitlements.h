@@ -58,6 +58,11 @@ struct CohortAccess {
 };
 CohortAccess require_cohort_access(SqlSession& sql, const std::string& account_id, const std::string& cohort_id);
 
+// Revokes the effective entitlement granted by `source` / `source_ref` (a
+// refund); its enrollment, if any, becomes withdrawn. No such grant: nothing.
+void revoke_grant(SqlSession& sql, const std::string& account_id, const std::string& source,
+                  const std::string& source_ref);
+
 // Marks the enrollment completed (once) at `graduated_at`.
 void mark_graduated(SqlSession& sql, const Entitlement& entitlement, long long graduated_at);
 

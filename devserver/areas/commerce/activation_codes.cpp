@@ -93,4 +93,9 @@ Json redeem_code(SqlSession& sql, const std::string& account_id, const std::stri
   return out;
 }
 
+bool revoke_code(SqlSession& sql, const std::string& code) {
+  return sql.execute("UPDATE activation_codes SET status = 'revoked' WHERE code_hash = ?",
+                     {token_hash(canonical_code(code))}) > 0;
+}
+
 }  // namespace studio::devserver::commerce

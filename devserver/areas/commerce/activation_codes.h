@@ -30,6 +30,10 @@ std::vector<std::string> create_codes(SqlSession& sql, const NewCodes& spec, lon
 // unused). Returns the redemption document.
 Json redeem_code(SqlSession& sql, const std::string& account_id, const std::string& code, long long now_ms);
 
+// Withdraws an unused or used code (staff); redeeming it is CODE_REVOKED from
+// then on. False for a code that does not exist.
+bool revoke_code(SqlSession& sql, const std::string& code);
+
 // The code's canonical form: upper case without separators.
 std::string canonical_code(const std::string& code);
 

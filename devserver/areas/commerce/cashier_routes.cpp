@@ -100,6 +100,12 @@ Reply test_codes(Call& call) {
   return ok({{"codes", std::move(codes)}}, 201);
 }
 
+Reply test_revoke_code(Call& call) {
+  Fields f = call.fields();
+  if (!revoke_code(call.sql(), f.text("code", 64))) throw ApiError("ACTIVATION_CODE_NOT_FOUND");
+  return ok();
+}
+
 Reply test_membership(Call& call) {
   Fields f = call.fields();
   const std::string user_id = f.text("userId", 64);
@@ -115,6 +121,7 @@ void register_cashier_routes(RouteTable& routes, Services&) {
   routes.add("POST", "/pay/{orderNo}", Access::Public, confirm);
   routes.add("POST", "/test-control/orders/{orderNo}/pay", Access::TestControl, test_pay);
   routes.add("POST", "/test-control/activation-codes", Access::TestControl, test_codes);
+  routes.add("POST", "/test-control/activation-codes/revoke", Access::TestControl, test_revoke_code);
   routes.add("POST", "/test-control/memberships", Access::TestControl, test_membership);
 }
 

@@ -1,7 +1,7 @@
 // The storefront: the catalogue with the caller's membership, mainland
 // orders (WeChat Pay / Alipay QR) and their polling, international orders
-// with approve-then-capture, order history, membership credits and
-// activation codes. Every order route reaches only the caller's orders.
+// with approve-then-capture, order history and refunds, membership credits
+// and activation codes. Every order route reaches only the caller's orders.
 #include "areas/camps/camp_programs.h"
 #include "areas/camps/entitlements.h"
 #include "areas/commerce/activation_codes.h"
@@ -118,6 +118,15 @@ Reply my_orders(Call& call) {
   return ok({{"items", std::move(items)}});
 }
 
+// The caller's own paid order, of either market.
+Reply refund(Call& call) {
+  Fields f = call.fields();
+  const std::string reason = f.optional_text("reason", 200).value_or("");
+  auto o = find_order(call.sql(), call.account_id(), call.param("orderNo"), call.now_ms());
+  if (!o) throw ApiError("ORDER_NOT_FOUND");
+  return ok({{"order", order_json(call.sql(), refund_order(call.sql(), *o, reason, call.now_ms()), pay_address(call))}});
+}
+
 Reply redeem_camp_credit(Call& call) {
   Fields f = call.fields();
   const std::string slug = f.text("programSlug", 80);
@@ -149,6 +158,7 @@ void register_commerce_routes(RouteTable& routes, Services&) {
              [](Call& c) { return read(c, "international"); });
   routes.add("POST", "/api/v1/commerce/international/orders/{orderNo}/capture", Access::Account, capture);
   routes.add("GET", "/api/mobile/v1/me/orders", Access::Account, my_orders);
+  routes.add("POST", "/api/mobile/v1/me/orders/{orderNo}/refund", Access::Account, refund, {.idempotent = true});
   routes.add("POST", "/api/mobile/v1/me/membership/redeem-camp", Access::Account, redeem_camp_credit,
              {.idempotent = true});
   routes.add("POST", "/api/mobile/v1/activation-codes/redeem", Access::Account, redeem_activation_code,

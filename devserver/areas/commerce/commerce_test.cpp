@@ -1,9 +1,9 @@
 // The storefront over HTTPS: mainland QR orders paid through the simulated
 // cashier or test control and polled until paid or expired, the annual pass
 // with its VIP prices and camp credits, PayPal-style approve and capture,
-// activation codes (valid, used, expired, unknown) and nobody reaching
-// another account's orders.
-#include "areas/camps/camp_test_helpers.h"
+// activation codes (valid, used, expired, revoked, unknown) and nobody
+// reaching another account's orders.
+#include "areas/commerce/commerce_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +11,6 @@ namespace studio::devserver {
 namespace {
 
 using namespace testing;
-
-const std::string kSprint = "concise-expression-7d";
-const std::string kOrders = "/api/mobile/v1/commerce/orders";
-const std::string kPayPal = "/api/v1/commerce/international/orders";
-
-Json camp_order(const std::string& slug, Json extra = Json::object()) {
-  Json body{{"skuType", "camp"}, {"programSlug", slug}, {"useMemberVipPrice", false}, {"channel", "wechat_pay"},
-            {"scene", "pc_qr"}};
-  for (auto it = extra.begin(); it != extra.end(); ++it) body[it.key()] = it.value();
-  return body;
-}
-
-const Json pass_order{{"skuType", "membership_365"}, {"programSlug", nullptr}, {"useMemberVipPrice", false},
-                      {"channel", "alipay"}, {"scene", "pc_qr"}};
-
-Json test_pay(const TestBackend& s, const Json& order) {
-  return s.post("/test-control/orders/" + string_or(order, "orderNo") + "/pay", Json::object()).json();
-}
 
 std::string fourteen_day_camp(const TestBackend& s, const std::string& token) {
   const Json camps = s.get("/api/mobile/v1/camps", token).json()["camps"];
@@ -186,7 +168,7 @@ TEST(Commerce, AnInternationalOrderIsCapturedOnlyAfterApproval) {
   EXPECT_EQ(s.get(kOrders + "/" + string_or(order, "orderNo"), ada.token).code(), "ORDER_NOT_FOUND");
 }
 
-TEST(Commerce, ActivationCodesAreValidUsedExpiredOrUnknown) {
+TEST(Commerce, ActivationCodesAreValidUsedExpiredRevokedOrUnknown) {
   TestBackend s;
   const Learner ada = sign_up(s, "ada@example.com");
   const Learner bo = sign_up(s, "bo@example.com");
@@ -194,6 +176,8 @@ TEST(Commerce, ActivationCodesAreValidUsedExpiredOrUnknown) {
   const std::string camp = codes({{"kind", "camp"}, {"programSlug", kSprint}})[0];
   const std::string spare = codes({{"kind", "camp"}, {"programSlug", kSprint}})[0];
   const std::string expired = codes({{"kind", "camp"}, {"programSlug", kSprint}, {"expiresInDays", -1}})[0];
+  const std::string revoked = codes({{"kind", "camp"}, {"programSlug", kSprint}})[0];
+  ASSERT_EQ(s.post("/test-control/activation-codes/revoke", {{"code", revoked}}).status, 200);
   const std::string membership = codes({{"kind", "membership"}})[0];
   const std::string redeem = "/api/mobile/v1/activation-codes/redeem";
 
@@ -215,6 +199,7 @@ TEST(Commerce, ActivationCodesAreValidUsedExpiredOrUnknown) {
       {&bo, camp, "ACTIVATION_CODE_ALREADY_REDEEMED"},
       {&ada, camp, "ACTIVATION_CODE_ALREADY_REDEEMED"},
       {&bo, expired, "CODE_EXPIRED"},
+      {&bo, revoked, "CODE_REVOKED"},
       {&bo, "WXC-AAAA-BBBB-CCCC-DDDD", "ACTIVATION_CODE_NOT_FOUND"},
       {&bo, "' OR 1=1 --", "ACTIVATION_CODE_NOT_FOUND"},
       {&ada, spare, "PROGRAM_ALREADY_ENTITLED"},

@@ -36,6 +36,19 @@ Membership extend_membership(SqlSession& sql, const std::string& account_id, lon
   return out;
 }
 
+void withdraw_membership_period(SqlSession& sql, const std::string& account_id, long long now_ms) {
+  sql.transaction([&] {
+    const auto current = find_membership(sql, account_id);
+    if (!current) return;
+    const long long valid_until = current->valid_until - membership_days() * camps::kDayMs;
+    const bool ended = valid_until <= now_ms;
+    const long long credits = ended ? 0 : std::max(0LL, current->credits_remaining - membership_credits());
+    sql.execute("UPDATE memberships SET valid_until = ?, credits_remaining = ?, updated_at = ? WHERE account_id = ?",
+                {ended ? std::min(valid_until, now_ms) : valid_until, credits, now_ms, account_id});
+    if (ended) camps::revoke_grant(sql, account_id, "membership_credit", "membership");
+  });
+}
+
 Redemption redeem_credit(SqlSession& sql, const std::string& account_id, const std::string& slug, long long now_ms) {
   if (camps::find_program(slug) == nullptr) throw ApiError("CAMP_NOT_FOUND");
   Redemption out;

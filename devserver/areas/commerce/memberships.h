@@ -25,6 +25,10 @@ bool is_member(SqlSession& sql, const std::string& account_id, long long now_ms)
 // now) and the period's credits; run it in the transaction that paid for it.
 Membership extend_membership(SqlSession& sql, const std::string& account_id, long long now_ms);
 
+// Takes back one membership period and its credits (a refunded pass). When
+// no period is left, the camps bought with credits are revoked as well.
+void withdraw_membership_period(SqlSession& sql, const std::string& account_id, long long now_ms);
+
 struct Redemption {
   camps::Entitlement entitlement;
   long long remaining_credits = 0;

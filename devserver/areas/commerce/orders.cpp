@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kColumns =
     "order_no, account_id, market, sku_type, program_slug, use_vip_price, amount_minor, currency, channel, status, "
-    "created_at, expires_at, approved_at, paid_at";
+    "created_at, expires_at, approved_at, paid_at, refunded_at, refund_reason";
 
 Order from_row(const SqlRow& r) {
   Order o;
@@ -29,6 +29,8 @@ Order from_row(const SqlRow& r) {
   o.expires_at = r.integer(11);
   o.approved_at = r.optional_integer(12);
   o.paid_at = r.optional_integer(13);
+  o.refunded_at = r.optional_integer(14);
+  o.refund_reason = r.text(15);
   return o;
 }
 
@@ -119,7 +121,7 @@ CreatedOrder create_order(SqlSession& sql, const NewOrder& spec, long long now_m
   o.expires_at = now_ms + m.expires_after_ms;
   created.pay_key = random_token("pay_");
   sql.execute(std::string("INSERT INTO commerce_orders (") + kColumns +
-                  ", pay_key_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, ?)",
+                  ", pay_key_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL, NULL, ?)",
               {o.order_no, o.account_id, o.market, o.sku_type, o.program_slug.empty() ? SqlValue(nullptr) : SqlValue(o.program_slug),
                static_cast<long long>(o.use_vip_price), o.amount_minor, o.currency, o.channel, o.status, o.created_at,
                o.expires_at, token_hash(created.pay_key)});
@@ -179,6 +181,29 @@ Order capture_order(SqlSession& sql, const Order& order, long long now_ms) {
   return mark_paid(sql, order, "approved", now_ms);
 }
 
+Order refund_order(SqlSession& sql, const Order& order, const std::string& reason, long long now_ms) {
+  if (order.status == "refunded") throw ApiError("ORDER_ALREADY_REFUNDED");
+  if (order.status != "paid") throw ApiError("ORDER_NOT_REFUNDABLE");
+  Order out = order;
+  sql.transaction([&] {
+    // Decided inside the write, so two refunds of one order cannot both pass.
+    if (sql.execute("UPDATE commerce_orders SET status = 'refunded', refunded_at = ?, refund_reason = ? "
+                    "WHERE order_no = ? AND status = 'paid'",
+                    {now_ms, reason.empty() ? SqlValue(nullptr) : SqlValue(reason), order.order_no}) == 0) {
+      throw ApiError("ORDER_ALREADY_REFUNDED");
+    }
+    if (order.sku_type == "membership_365") {
+      withdraw_membership_period(sql, order.account_id, now_ms);
+    } else {
+      camps::revoke_grant(sql, order.account_id, "order", order.order_no);
+    }
+  });
+  out.status = "refunded";
+  out.refunded_at = now_ms;
+  out.refund_reason = reason;
+  return out;
+}
+
 Json order_json(SqlSession& sql, const Order& o, const std::string& pay_url_base, const std::string& pay_key) {
   const camps::Program* program = o.program_slug.empty() ? nullptr : camps::find_program(o.program_slug);
   const std::string title = program != nullptr ? program->title : membership_title();
@@ -199,6 +224,16 @@ Json order_json(SqlSession& sql, const Order& o, const std::string& pay_url_base
     }
   } else if (o.status == "paid") {
     entitlement = Json{{"status", is_member(sql, o.account_id, o.paid_at.value_or(0)) ? "active" : "expired"}};
+  } else if (o.status == "refunded") {
+    entitlement = Json{{"status", "revoked"}};
+  }
+  Json refund = Json{{"status", "none"}};
+  if (o.refunded_at) {
+    refund = Json{{"status", "refunded"},
+                  {"amountMinorUnits", o.amount_minor},
+                  {"amountDisplay", amount_display(o.amount_minor, o.currency)},
+                  {"refundedAt", iso_time(*o.refunded_at)},
+                  {"reason", o.refund_reason.empty() ? Json(nullptr) : Json(o.refund_reason)}};
   }
   return Json{{"orderNo", o.order_no},
               {"orderNumber", o.order_no},
@@ -219,7 +254,7 @@ Json order_json(SqlSession& sql, const Order& o, const std::string& pay_url_base
               {"expiresAt", iso_time(o.expires_at)},
               {"paidAt", o.paid_at ? Json(iso_time(*o.paid_at)) : Json(nullptr)},
               {"entitlement", std::move(entitlement)},
-              {"refund", Json{{"status", "none"}}}};
+              {"refund", std::move(refund)}};
 }
 
 }  // namespace studio::devserver::commerce

@@ -23,11 +23,13 @@ struct Order {
   long long amount_minor = 0;
   std::string currency;
   std::string channel;
-  std::string status;  // pending | approved | paid | expired | closed | cancelled
+  std::string status;  // pending | approved | paid | refunded | expired | closed | cancelled
   long long created_at = 0;
   long long expires_at = 0;
   std::optional<long long> approved_at;
   std::optional<long long> paid_at;
+  std::optional<long long> refunded_at;
+  std::string refund_reason;
 };
 
 struct NewOrder {
@@ -70,6 +72,12 @@ Order pay_order(SqlSession& sql, const Order& order, long long now_ms);
 // Captures an approved international order. ApiError ORDER_NOT_APPROVED,
 // ORDER_EXPIRED, ORDER_NOT_PAYABLE.
 Order capture_order(SqlSession& sql, const Order& order, long long now_ms);
+
+// Refunds a paid order in full and takes back what it granted, in one
+// transaction: a camp's entitlement (when this order granted it; the
+// enrollment is withdrawn), or the membership period with its credits.
+// ApiError ORDER_ALREADY_REFUNDED, ORDER_NOT_REFUNDABLE (not paid).
+Order refund_order(SqlSession& sql, const Order& order, const std::string& reason, long long now_ms);
 
 // The order as the client reads it; `pay_url_base` is "https://host:port".
 Json order_json(SqlSession& sql, const Order& o, const std::string& pay_url_base, const std::string& pay_key = "");
