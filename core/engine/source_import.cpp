@@ -184,24 +184,51 @@ Json detect_chapters(std::string_view excerpt, std::string_view locale) {
   return out;
 }
 
+namespace {
+
+// What the text check tells the learner, per locale; English for any other.
+struct TextProblemCopy {
+  std::string_view locale, empty, too_long, not_text;
+};
+constexpr TextProblemCopy kTextProblemCopy[] = {
+    {"zh-Hans", "请先粘贴或载入一段目录或节选文本。", "文本过长（超过 10 万字），请只粘贴目录或一段节选。",
+     "这看起来不是文本，请选择 .md 或 .txt 文件。"},
+    {"en", "Paste or load an excerpt first.",
+     "The text is too long (over 100,000 characters). Paste the table of contents or an excerpt.",
+     "This is not text. Choose a .md or .txt file."},
+    {"ja", "先に目次か抜粋を貼り付けるか、読み込んでください。",
+     "テキストが長すぎます（10 万文字超）。目次か抜粋だけを貼り付けてください。",
+     "テキストではないようです。.md または .txt ファイルを選んでください。"},
+    {"es", "Primero pega o carga un fragmento.",
+     "El texto es demasiado largo (más de 100.000 caracteres). Pega el índice o un fragmento.",
+     "Esto no es texto. Elige un archivo .md o .txt."},
+    {"de", "Füge zuerst einen Auszug ein oder lade ihn.",
+     "Der Text ist zu lang (über 100.000 Zeichen). Füge nur das Inhaltsverzeichnis oder einen Auszug ein.",
+     "Das ist kein Text. Wähle eine .md- oder .txt-Datei."},
+};
+
+const TextProblemCopy& text_problem_copy(std::string_view locale) {
+  const std::string normalized = normalize_locale(locale);
+  for (const auto& copy : kTextProblemCopy) {
+    if (copy.locale == normalized) return copy;
+  }
+  return kTextProblemCopy[1];
+}
+
+}  // namespace
+
 std::optional<std::string> text_problem(std::string_view text, std::string_view locale) {
-  if (js_trim(text).empty()) {
-    return zh(locale) ? "请先粘贴或载入一段目录或节选文本。" : "Paste or load an excerpt first.";
-  }
-  if (learner::utf16_length(text) > kMaxSourceChars) {
-    return zh(locale) ? "文本过长（超过 10 万字），请只粘贴目录或一段节选。"
-                      : "The text is too long (over 100,000 characters). Paste the table of contents or an excerpt.";
-  }
+  const TextProblemCopy& copy = text_problem_copy(locale);
+  if (js_trim(text).empty()) return std::string(copy.empty);
+  if (learner::utf16_length(text) > kMaxSourceChars) return std::string(copy.too_long);
   std::size_t chars = 0, garbage = 0;
   for (std::size_t i = 0; i < text.size();) {
     const char32_t c = next_char(text, i);
     ++chars;
-    if (c == 0) return zh(locale) ? "这看起来不是文本，请选择 .md 或 .txt 文件。" : "This is not text. Choose a .md or .txt file.";
+    if (c == 0) return std::string(copy.not_text);
     if (c == 0xFFFD || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) ++garbage;
   }
-  if (static_cast<double>(garbage) > kMaxGarbageShare * static_cast<double>(chars)) {
-    return zh(locale) ? "这看起来不是文本，请选择 .md 或 .txt 文件。" : "This is not text. Choose a .md or .txt file.";
-  }
+  if (static_cast<double>(garbage) > kMaxGarbageShare * static_cast<double>(chars)) return std::string(copy.not_text);
   return std::nullopt;
 }
 

@@ -7,7 +7,6 @@ import { useEffect, useRef, useState } from 'react';
 import type { GrowthAxis } from '../../core/dailyGrowth';
 import {
   selectActiveTrackId,
-  selectChinese,
   selectLocale,
   selectMultiTrack,
   selectPrivacyBlur,
@@ -36,11 +35,11 @@ type Status = { text: string; tone: 'ok' | 'error' } | null;
 export default function SprintWorkspace() {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
-  const chinese = useStudioSelector(selectChinese);
   const privacyBlur = useStudioSelector(selectPrivacyBlur);
   const multiTrack = useStudioSelector(selectMultiTrack);
   const isMac = useStudioSelector(({ state }) => state.platformInfo.isMacos);
-  const t = dailyTexts(chinese);
+  const locale = useStudioSelector(selectLocale);
+  const t = dailyTexts(locale);
 
   const today = useToday();
   const [selected, setSelected] = useState(today);
@@ -193,7 +192,6 @@ export default function SprintWorkspace() {
       <WeekStrip
         week={week}
         selected={selected}
-        chinese={chinese}
         t={t}
         onSelect={pickDay}
         onWeek={(anchor) => setWeekAnchor(anchor || today)}

@@ -3,12 +3,11 @@
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { Button, IconButton, cx } from '../../ui';
 import type { GrowthWeek } from '../../core/dailyGrowth';
-import { fill, MONTHS_EN, type DailyTexts } from './dailyTexts';
+import { fill, type DailyTexts } from './dailyTexts';
 
 interface WeekStripProps {
   week: GrowthWeek;
   selected: string;
-  chinese: boolean;
   t: DailyTexts;
   onSelect(dateKey: string): void;
   onWeek(anchor: string): void;
@@ -16,12 +15,12 @@ interface WeekStripProps {
 
 function monthLabel(t: DailyTexts, dateKey: string): string {
   const [year, month] = dateKey.split('-').map(Number);
-  return fill(t.monthLabel, { year, month, monthName: MONTHS_EN[month - 1] ?? '' });
+  return fill(t.monthLabel, { year, month, monthName: t.monthNames[month - 1] ?? '' });
 }
 
 function dayLabel(t: DailyTexts, dateKey: string): string {
   const [, month, day] = dateKey.split('-').map(Number);
-  return fill(t.dayLabel, { month, day, monthName: MONTHS_EN[month - 1] ?? '' });
+  return fill(t.dayLabel, { month, day, monthName: t.monthNames[month - 1] ?? '' });
 }
 
 export function WeekStrip({ week, selected, t, onSelect, onWeek }: WeekStripProps) {

@@ -9,7 +9,7 @@ import type { GrowthPlanView, GrowthRecord } from '../../core/dailyGrowth';
 import { defineFeature, type OpResult, type StudioRuntime, type SyncStep } from '../../shell/store/feature';
 import { selectActiveTrackId, selectLocale, viewOf } from '../../shell/store/selectors';
 import { valueOr } from '../../result';
-import { growthErrorText } from './dailyTexts';
+import { dailyTexts, growthErrorText } from './dailyTexts';
 
 export const GROWTH_PATHS = {
   todayPlan: '/api/mobile/v1/growth/plans/today',
@@ -51,7 +51,7 @@ export const localDateKey = (rt: StudioRuntime, at: number = rt.now()): string =
 export const growthBackendEdition = (rt: StudioRuntime): boolean =>
   rt.state().edition.brandParam === 'wexo' && accessTokenOf(rt.state().session) !== undefined;
 
-const chinese = (rt: StudioRuntime) => selectLocale(viewOf(rt)) === 'zh-Hans';
+const localeOf = (rt: StudioRuntime) => selectLocale(viewOf(rt));
 
 /** Caches a backend plan view under its date; answers that date. */
 function cachePlanView(rt: StudioRuntime, view: unknown): string | null {
@@ -147,7 +147,7 @@ function saveLocally(rt: StudioRuntime, c: Completion, axisId?: string): SaveRes
     locale: selectLocale(viewOf(rt)),
     now: rt.now(),
   });
-  if (!saved.ok) return { ok: false, error: growthErrorText(chinese(rt)) };
+  if (!saved.ok) return { ok: false, error: growthErrorText(localeOf(rt)) };
   if (!saved.value.ok) return { ok: false, error: saved.value.error };
   rt.commitVault();
   return { ok: true, syncedToCloud: false };
@@ -185,14 +185,14 @@ function dailyGrowthOperations(rt: StudioRuntime): DailyGrowthOperations {
 
     async setPreferredGrowthAxisId(axisId) {
       const stored = rt.core.call('setPreferredGrowthAxisId', { axisId });
-      if (!stored.ok || !stored.value.ok) return { ok: false, error: growthErrorText(chinese(rt)) };
+      if (!stored.ok || !stored.value.ok) return { ok: false, error: growthErrorText(localeOf(rt)) };
       rt.commitVault();
       if (!growthBackendEdition(rt)) return { ok: true };
       const fetched = await requestTodayPlan(rt);
       if (fetched.ok) return { ok: true };
       return {
         ok: false,
-        error: fetched.error || (chinese(rt) ? '切换今日成长方向失败，请稍后重试。' : 'Could not change today’s focus. Please try again.'),
+        error: fetched.error || dailyTexts(localeOf(rt)).focusFailed,
       };
     },
 

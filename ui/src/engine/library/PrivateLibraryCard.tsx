@@ -1,10 +1,11 @@
 // The private library of a multi-track edition: the newest imported source
-// ("📖" and its title, memory-only or private badge, its compiled nodes) and
-// the way into the import wizard.
-import { Library } from 'lucide-react';
+// (a book icon and its title, memory-only or private badge, its compiled
+// nodes) and the way into the import wizard. The book is a drawn icon, not the
+// emoji: without a colour emoji font the emoji shows as an empty box.
+import { BookOpen, Library } from 'lucide-react';
 import { useState } from 'react';
 import type { ByodSource } from '../../core/dailyGrowth';
-import { selectChinese } from '../../shell/store/selectors';
+import { selectLocale } from '../../shell/store/selectors';
 import { useStudioSelector } from '../../shell/store/StudioProvider';
 import { Button } from '../../ui';
 import { CompiledNodes } from './CompiledNodes';
@@ -13,10 +14,10 @@ import { SourceImportDialog } from './SourceImportDialog';
 import './library.css';
 
 export function PrivateLibraryCard() {
-  const chinese = useStudioSelector(selectChinese);
+  const locale = useStudioSelector(selectLocale);
   const latest = useStudioSelector(({ vault }) => (vault.value('byodSources') as ByodSource[] | undefined)?.[0] ?? null);
   const [open, setOpen] = useState(false);
-  const t = libraryTexts(chinese);
+  const t = libraryTexts(locale);
 
   return (
     <section className="library-card" aria-labelledby="library-card-title">
@@ -26,7 +27,10 @@ export function PrivateLibraryCard() {
       </h2>
       {latest ? (
         <>
-          <p className="library-card__source">📖 {latest.title}</p>
+          <p className="library-card__source">
+            <BookOpen aria-hidden size={16} className="library-card__source-icon" />
+            {latest.title}
+          </p>
           <span className="library-card__badge">{latest.ephemeralMemoryOnly ? t.badgeEphemeral : t.badgePrivate}</span>
           <CompiledNodes source={latest} t={t} compact />
         </>

@@ -5,7 +5,7 @@ import { BookOpenText, FileUp, Sparkles } from 'lucide-react';
 import { useMemo, useRef, useState, type ChangeEvent } from 'react';
 import { CheckboxGroup } from 'react-aria-components';
 import type { ByodSource, DetectedChapter } from '../../core/dailyGrowth';
-import { selectChinese, selectLocale } from '../../shell/store/selectors';
+import { selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { valueOr } from '../../result';
 import { Button, Checkbox, Dialog, Notice, Switch, TextField } from '../../ui';
@@ -28,9 +28,8 @@ interface SourceImportDialogProps {
 export function SourceImportDialog({ isOpen, onOpenChange }: SourceImportDialogProps) {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
-  const chinese = useStudioSelector(selectChinese);
   const locale = useStudioSelector(selectLocale);
-  const t = libraryTexts(chinese);
+  const t = libraryTexts(locale);
 
   const [title, setTitle] = useState('');
   const [fileName, setFileName] = useState(DEFAULT_FILE_NAME);

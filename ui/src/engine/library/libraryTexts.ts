@@ -1,4 +1,5 @@
-// Texts of the private source import and the private library card.
+// Texts of the private source import and the private library card, in the
+// five locales; English for a locale the table does not know.
 
 const en = {
   cardTitle: 'Private Library',
@@ -66,7 +67,105 @@ const zh: LibraryTexts = {
   done: '完成',
 };
 
-export const libraryTexts = (chinese: boolean): LibraryTexts => (chinese ? zh : en);
+const ja: LibraryTexts = {
+  cardTitle: 'プライベートライブラリ',
+  cardEmpty: '自分の本やノートを取り込めます。選んだ章が、原文にひもづいた練習ノードになります。',
+  importButton: '本やノートを取り込む',
+  dialogEyebrow: 'プライベートライブラリ',
+  dialogTitle: '自分の本やノートを取り込む',
+  close: '閉じる',
+  titleLabel: 'タイトル',
+  titlePlaceholder: '自分用の学習ノート',
+  fileLabel: '.md または .txt ファイルを読み込む',
+  fileName: 'ファイル：${name}',
+  excerptLabel: '目次または抜粋',
+  excerptHelp: '目次や数ページ分の抜粋を貼り付けてください。入力に合わせて章を見つけます。',
+  chaptersTitle: '見つかった章',
+  chaptersHelp: '先にノードにしたい章を選んでください。',
+  ephemeralLabel: 'メモリ内のみで抽出 · 原文は保存しません',
+  ephemeralHelp: '原文は今回の抽出にだけ使い、保存しません。',
+  compile: '選んだ章を抽出',
+  defaultTitle: '自分用の学習ノート',
+  noChapter: '抽出する章を 1 つ以上選んでください。',
+  failed: '章を抽出できませんでした。しばらくしてからもう一度お試しください。',
+  compiled: '『${title}』から原文にひもづいたノードを ${n} 個抽出しました',
+  ephemeralNote: 'メモリ内のみで抽出しました。原文は保存されていません。',
+  privateNote: 'プライベートな本棚に追加しました。見られるのはあなただけです。',
+  badgeEphemeral: 'メモリ内のみ · 原文は保存しません',
+  badgePrivate: 'Private Library',
+  nodesTitle: '抽出したノード',
+  moreNodes: 'ほか ${n} 個',
+  unreadableFile: 'このファイルは読み込めませんでした。抜粋はそのまま残しています。',
+  done: '完了',
+};
+
+const es: LibraryTexts = {
+  cardTitle: 'Biblioteca privada',
+  cardEmpty: 'Trae tu propio libro o tus notas: los capítulos que elijas se convierten en nodos de práctica vinculados a la fuente.',
+  importButton: 'Importar un libro o notas',
+  dialogEyebrow: 'Biblioteca privada',
+  dialogTitle: 'Importar un libro o notas privados',
+  close: 'Cerrar',
+  titleLabel: 'Título',
+  titlePlaceholder: 'Mi manual de estudio',
+  fileLabel: 'Cargar un archivo .md o .txt',
+  fileName: 'Archivo: ${name}',
+  excerptLabel: 'Índice o fragmento',
+  excerptHelp: 'Pega el índice o unas páginas; los capítulos se detectan mientras escribes.',
+  chaptersTitle: 'Capítulos detectados',
+  chaptersHelp: 'Elige los capítulos que quieres compilar primero.',
+  ephemeralLabel: 'Solo en memoria',
+  ephemeralHelp: 'El texto original solo se usa para esta compilación y nunca se guarda.',
+  compile: 'Compilar capítulos elegidos',
+  defaultTitle: 'Mi manual de estudio',
+  noChapter: 'Elige al menos 1 capítulo para compilar.',
+  failed: 'No se pudieron compilar los capítulos.',
+  compiled: 'Se compilaron ${n} nodos vinculados a «${title}»',
+  ephemeralNote: 'Solo en memoria: el texto original no se guardó.',
+  privateNote: 'Añadido a tu estantería privada; solo tú puedes verlo.',
+  badgeEphemeral: 'Solo en memoria',
+  badgePrivate: 'Private Library',
+  nodesTitle: 'Nodos compilados',
+  moreNodes: '+${n} más',
+  unreadableFile: 'No se pudo leer este archivo; se conservó el fragmento.',
+  done: 'Listo',
+};
+
+const de: LibraryTexts = {
+  cardTitle: 'Private Bibliothek',
+  cardEmpty: 'Bring dein eigenes Buch oder deine Notizen mit: Die gewählten Kapitel werden zu Übungsknoten, die auf die Quelle verweisen.',
+  importButton: 'Buch oder Notizen importieren',
+  dialogEyebrow: 'Private Bibliothek',
+  dialogTitle: 'Privates Buch oder Notizen importieren',
+  close: 'Schließen',
+  titleLabel: 'Titel',
+  titlePlaceholder: 'Mein Lernhandbuch',
+  fileLabel: '.md- oder .txt-Datei laden',
+  fileName: 'Datei: ${name}',
+  excerptLabel: 'Inhaltsverzeichnis oder Auszug',
+  excerptHelp: 'Füge das Inhaltsverzeichnis oder ein paar Seiten ein; Kapitelzeilen werden beim Tippen erkannt.',
+  chaptersTitle: 'Erkannte Kapitel',
+  chaptersHelp: 'Wähle die Kapitel, die zuerst verarbeitet werden sollen.',
+  ephemeralLabel: 'Nur im Arbeitsspeicher',
+  ephemeralHelp: 'Der Originaltext wird nur für diese Verarbeitung genutzt und nie gespeichert.',
+  compile: 'Gewählte Kapitel verarbeiten',
+  defaultTitle: 'Mein Lernhandbuch',
+  noChapter: 'Wähle mindestens 1 Kapitel aus.',
+  failed: 'Die Kapitel konnten nicht verarbeitet werden.',
+  compiled: '${n} Knoten aus „${title}“ erstellt, jeweils mit Quellenverweis',
+  ephemeralNote: 'Nur im Arbeitsspeicher: Der Originaltext wurde nicht gespeichert.',
+  privateNote: 'Zu deinem privaten Regal hinzugefügt; nur du kannst es sehen.',
+  badgeEphemeral: 'Nur im Arbeitsspeicher',
+  badgePrivate: 'Private Library',
+  nodesTitle: 'Erstellte Knoten',
+  moreNodes: '+${n} weitere',
+  unreadableFile: 'Diese Datei konnte nicht gelesen werden; der Auszug bleibt erhalten.',
+  done: 'Fertig',
+};
+
+const LIBRARY_TEXTS: Record<string, LibraryTexts> = { 'zh-Hans': zh, en, ja, es, de };
+
+export const libraryTexts = (locale: string): LibraryTexts => LIBRARY_TEXTS[locale] ?? en;
 
 /** The excerpt the wizard opens with: a three-chapter table of contents. */
 export const SAMPLE_EXCERPT = [

@@ -71,7 +71,7 @@ describe('the import wizard', () => {
 
     // The library card shows the newest source once the wizard is closed.
     await user.click(screen.getByRole('button', { name: '完成' }));
-    await screen.findByText('📖 私有专业笔记');
+    await screen.findByText('私有专业笔记', { selector: '.library-card__source' });
     expect(screen.getByText('纯内存提炼 · 原文阅后即焚')).toBeTruthy();
   });
 });
