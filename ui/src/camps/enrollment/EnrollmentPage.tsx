@@ -10,15 +10,12 @@ import { selectCopy, selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill } from '../../shell/texts';
 import { Button, Notice, Spinner } from '../../ui';
+import { requestCheckout } from '../store/checkoutRequest';
 import { useSignedIn } from '../useCampViews';
 import { CohortPicker } from './CohortPicker';
 import { enrollmentTexts as t } from './enrollmentTexts';
 import './enrollment.css';
 
-/** Asks the storefront to open its checkout for a camp or the annual pass. */
-export const OPEN_CHECKOUT_EVENT = 'zv:open-checkout';
-const openCheckout = (detail: { kind: 'camp'; campId: string } | { kind: 'membership' }) =>
-  window.dispatchEvent(new CustomEvent(OPEN_CHECKOUT_EVENT, { detail }));
 
 const awaitingCohort = (e: Entitlement | undefined): boolean =>
   !!e && e.effective === true && !e.selectedCohort && e.canSelectCohort === true;
@@ -74,12 +71,12 @@ function Actions({ camp, onEntitlement }: { camp: CampDefinition; onEntitlement(
             {busy === 'credit' ? t.redeeming : `${copy.unlockWithCreditBtn} (${credits})`}
           </Button>
         ) : (
-          <Button variant="primary" icon={Sparkles} isDisabled={busy !== null} onPress={() => openCheckout({ kind: 'camp', campId: camp.id })}>
+          <Button variant="primary" icon={Sparkles} isDisabled={busy !== null} onPress={() => requestCheckout({ kind: 'camp', campId: camp.id })}>
             {`${copy.unlockCampBtn} · ${price}`}
           </Button>
         )}
         {!member && (
-          <Button variant="secondary" isDisabled={busy !== null} onPress={() => openCheckout({ kind: 'membership' })}>
+          <Button variant="secondary" isDisabled={busy !== null} onPress={() => requestCheckout({ kind: 'membership' })}>
             {fill(t.passOffer, { price: commerce.annualPassPrice })}
           </Button>
         )}

@@ -4,10 +4,8 @@ import { openExternalLink } from '../../bridge/shellActions';
 import { selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { MembershipPage } from './MembershipPage';
+import { requestCheckout } from './checkoutRequest';
 import { STORE_PATHS } from './storeApi';
-
-/** Asks the storefront to open its checkout: {kind: "camp", campId} or {kind: "membership"}. */
-export const OPEN_CHECKOUT_EVENT = 'zv:open-checkout';
 
 export function MembershipSection() {
   const rt = useStudioRuntime();
@@ -36,7 +34,7 @@ export function MembershipSection() {
         membershipUrl={links.ok ? links.value.membershipUrl : undefined}
         onAction={(kind) => {
           if (kind === 'camps') ops.setActiveTab('camps');
-          else if (kind === 'checkout') window.dispatchEvent(new CustomEvent(OPEN_CHECKOUT_EVENT, { detail: { kind: 'membership' } }));
+          else if (kind === 'checkout') requestCheckout({ kind: 'membership' });
         }}
         redeem={async (code) => {
           const done = await rt.api(STORE_PATHS.redeemActivationCode, { method: 'POST', auth: 'token', body: { code } });

@@ -4,9 +4,7 @@
 import { defineFeature, type OpResult, type StudioRuntime } from '../../shell/store/feature';
 import type { CheckoutTarget } from '../../core/store';
 import { campById } from '../campsRuntime';
-
-/** Asks the storefront to open its checkout: {kind: "camp", campId} or {kind: "membership"}. */
-export const OPEN_CHECKOUT_EVENT = 'zv:open-checkout';
+import { OPEN_CHECKOUT_EVENT } from './checkoutRequest';
 
 export interface StoreSlice {
   checkout: { target: CheckoutTarget; campTitle?: string } | null;

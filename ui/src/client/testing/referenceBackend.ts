@@ -31,6 +31,8 @@ export interface ReferenceBackend {
   latestCode(to: string): Promise<string>;
   /** A test-control call; the answer's JSON body. */
   control(method: string, path: string, body?: unknown): Promise<Record<string, unknown>>;
+  /** A new account registered by e-mail with the code from the outbox: its user id and token. */
+  registerAccount(email: string, password?: string): Promise<{ userId: string; token: string }>;
   stop(): Promise<void>;
 }
 
@@ -145,6 +147,22 @@ export async function startReferenceBackend(binary: string): Promise<ReferenceBa
       return newest.code;
     },
     control,
+    async registerAccount(email, password = 'a calm practice 42') {
+      const post = async (path: string, body: unknown) => {
+        const sent = await send(port, ca, `${local}${path}`, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(body),
+        });
+        if (sent.status < 200 || sent.status > 299) throw new Error(`POST ${path}: ${sent.status} ${sent.body}`);
+        return JSON.parse(sent.body) as Record<string, unknown>;
+      };
+      const { challengeId } = await post('/api/mobile/v1/account/register', { email, password });
+      const [newest] = await outbox(email);
+      const session = await post('/api/mobile/v1/account/register/verify', { challengeId, code: newest?.code });
+      const user = session.user as { userId: unknown };
+      return { userId: String(user.userId), token: String(session.accessToken) };
+    },
     async stop() {
       if (child.exitCode === null) {
         const exited = new Promise((resolve) => child.once('exit', resolve));

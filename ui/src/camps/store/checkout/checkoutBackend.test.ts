@@ -5,24 +5,28 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { StudioCore } from '../../../core/studioCore';
 import { loadTestCore } from '../../../core/testing/loadTestCore';
 import { STORE_PATHS } from '../storeApi';
-import { startStoreBackend, storeBackendBinary, type StoreBackend } from '../testing/storeBackend';
+import { referenceBackendBinary, startReferenceBackend, type ReferenceBackend } from '../../../client/testing/referenceBackend';
+import { storeApiOf } from '../testing/storeBackend';
 import { CheckoutFlow, type CheckoutPorts } from './checkoutFlow';
 
-const { binary, required } = storeBackendBinary();
+const { binary, required } = referenceBackendBinary();
 let core: StudioCore;
-let backend: StoreBackend | null = null;
+let backend: ReferenceBackend | null = null;
 let hasCommerce = false;
 
 beforeAll(async () => {
   if (!binary) return;
   core = await loadTestCore();
-  backend = await startStoreBackend(binary);
-  const probe = await backend.api('x')(STORE_PATHS.orderHistory);
+  backend = await startReferenceBackend(binary);
+  const probe = await storeApiOf(backend, 'x')(STORE_PATHS.orderHistory);
   // The commerce routes answer UNAUTHORIZED for a bad token; a backend built
   // without them answers NOT_FOUND.
   hasCommerce = !(!probe.ok && probe.errorCode === 'NOT_FOUND');
 }, 30_000);
 afterAll(() => backend?.stop());
+
+/** The storefront's calls as an account, or without a token. */
+const api = (token?: string) => storeApiOf(backend!, token);
 
 const commerce = {
   currency: 'CNY',
@@ -38,10 +42,10 @@ const commerce = {
 };
 
 async function checkout(email: string) {
-  const account = await backend!.signUp(email);
+  const account = await backend!.registerAccount(email);
   const ports: CheckoutPorts = {
     core,
-    api: backend!.api(account.token),
+    api: api(account.token),
     commerce,
     locale: 'zh-Hans',
     webPortalUrl: 'https://www.wexo.cn',
@@ -68,18 +72,18 @@ describe.skipIf(!binary && !required)('checkout against the reference backend', 
     expect(order).toMatchObject({ status: 'pending', amountFen: 9900, amountDisplay: '¥99' });
     expect(order.codeUrl).toBeTruthy();
 
-    const paid = await backend!.api()(`/test-control/orders/${encodeURIComponent(order.orderNo!)}/pay`, { method: 'POST', body: {} });
+    const paid = await api()(`/test-control/orders/${encodeURIComponent(order.orderNo!)}/pay`, { method: 'POST', body: {} });
     expect(paid.ok).toBe(true);
     await vi.waitFor(() => expect(ports.finish).toHaveBeenCalledTimes(1), { timeout: 8_000, interval: 250 });
     flow.close();
 
-    const entitlements = await backend!.api(account.token)<{ entitlements: Array<{ programSlug: string; effective: boolean }> }>(
+    const entitlements = await api(account.token)<{ entitlements: Array<{ programSlug: string; effective: boolean }> }>(
       '/api/mobile/v1/me/entitlements',
     );
     expect(entitlements.ok && entitlements.data.entitlements).toEqual([
       expect.objectContaining({ programSlug: 'concise-expression-7d', effective: true }),
     ]);
-    const history = await backend!.api(account.token)(STORE_PATHS.orderHistory);
+    const history = await api(account.token)(STORE_PATHS.orderHistory);
     const rows = core.call('orderSummariesOf', { answer: history.ok ? history.data : null, locale: 'zh-Hans', timezoneOffset: -480 });
     expect(rows.ok && rows.value).toEqual([expect.objectContaining({ orderNo: order.orderNo, statusLabel: '已支付', amountDisplay: '¥99' })]);
   }, 30_000);
@@ -88,11 +92,11 @@ describe.skipIf(!binary && !required)('checkout against the reference backend', 
     if (!hasCommerce) ctx.skip();
     const { ports, flow } = await checkout('waiter@example.com');
     // Mainland orders wait 15 minutes; the session's token lives an hour.
-    await backend!.api()('/test-control/clock', { method: 'POST', body: { advanceMs: 20 * 60 * 1000 } });
+    await api()('/test-control/clock', { method: 'POST', body: { advanceMs: 20 * 60 * 1000 } });
     await vi.waitFor(() => expect(flow.snapshot().phase).toBe('expired'), { timeout: 8_000, interval: 250 });
     expect(flow.snapshot().message).toBe('当前支付二维码已过期，请点击下方重新生成。');
     expect(ports.finish).not.toHaveBeenCalled();
-    await backend!.api()('/test-control/clock', { method: 'POST', body: { offsetMs: 0 } });
+    await api()('/test-control/clock', { method: 'POST', body: { offsetMs: 0 } });
     flow.close();
   }, 30_000);
 });
