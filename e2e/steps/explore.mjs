@@ -39,9 +39,14 @@ export async function dragCard(studio, dx) {
 }
 
 // Answers the shown card with the keys its input listens to; `binaryKey`
-// is the arrow or digit for a binary card.
+// is the arrow or digit for a binary card. Arrows go to a focused control
+// (the rail, a tab) rather than to the card, so when the focus is elsewhere
+// the card's text is clicked first, as a person would.
 export async function answerByKeys(studio, binaryKey = Key.ARROW_RIGHT) {
-  switch (await shownInput(studio)) {
+  const input = await shownInput(studio);
+  const focusOnCard = await studio.evaluate(`return !!document.activeElement?.closest('.explore-card') || document.activeElement === document.body`);
+  if (!focusOnCard) await studio.click(css('.explore-card__text'));
+  switch (input) {
     case 'binary':
       return studio.press(binaryKey);
     case 'slider':

@@ -15,9 +15,10 @@ export async function exploreAsGuest(studio) {
   });
 }
 
-// Registers `email` from the welcome screen with the code the backend sent,
-// and lands in the workspace signed in.
-export async function registerByEmail(studio, backend, email, password) {
+// Registers `email` with the code the backend sent, from the sign-in form
+// on the welcome screen (or on the guest's account page), and waits for
+// `landsOn` (the home workspace unless told).
+export async function registerByEmail(studio, backend, email, password, { landsOn = home } = {}) {
   await studio.screen('e-mail sign-up', async () => {
     await studio.click(tab('邮箱注册'));
     await studio.see(heading('创建你的成长账户'));
@@ -32,6 +33,6 @@ export async function registerByEmail(studio, backend, email, password) {
   await studio.screen('signed in after registering', async () => {
     await studio.type(textbox('6 位验证码'), code);
     await studio.click(button('验证并创建账户'));
-    await studio.see(home);
+    await studio.see(landsOn);
   });
 }

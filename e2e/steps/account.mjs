@@ -1,0 +1,38 @@
+// Steps around the learner's account: the guest's way to the sign-in form,
+// and what the backend holds for an account.
+import { button, heading } from '../harness/locate.mjs';
+
+export const guestAccountButton = button('我的账户: 访客探索');
+
+// From the workspace, as a guest: the account page with its sign-in form.
+export async function openGuestSignIn(studio) {
+  await studio.screen('the guest’s sign-in page', async () => {
+    await studio.click(guestAccountButton);
+    await studio.click(button('登录与云同步'));
+    await studio.see(heading('账户与云端同步'));
+  });
+}
+
+// A fresh token for the account, from the backend directly (a session of its
+// own, not the studio's).
+export async function accountToken(backend, identifier, password) {
+  const { accessToken } = await backend.ok('POST', '/api/mobile/v1/account/login', {
+    body: { identifier, password, deviceName: 'journey check' },
+  });
+  return accessToken;
+}
+
+// What the backend holds for the token's owner, over every track: the
+// weighted explore answers (`swipes`) and every stored event (`events`).
+export async function storedEvidence(backend, token) {
+  const headers = { Authorization: `Bearer ${token}` };
+  const { tracks } = await backend.ok('GET', '/api/v2/tracks?brand=wexo&locale=zh', { headers });
+  let swipes = 0;
+  let events = 0;
+  for (const track of tracks) {
+    const map = await backend.ok('GET', `/api/v2/tracks/${encodeURIComponent(track.id)}/map?locale=zh`, { headers });
+    swipes += map.summary.totalSwipes;
+    events += map.summary.eventCount;
+  }
+  return { swipes, events };
+}
