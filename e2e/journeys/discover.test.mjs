@@ -51,7 +51,6 @@ journey('a guest explores the first act, checks a node and sees the map change',
     await studio.see(heading(/^已点亮 \d+ 个沟通场景$/));
     await studio.see(button('先跳过'));
   });
-  assert.equal((await discoverStats(studio))['已探情境'].split('/')[0], '5');
   await studio.screen('roles picked', async () => {
     await studio.click(button('带团队管理'));
     await studio.see(css('.role-picker__chips [aria-pressed="true"]'));

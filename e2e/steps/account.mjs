@@ -36,3 +36,25 @@ export async function storedEvidence(backend, token) {
   }
   return { swipes, events };
 }
+
+// From the workspace, signed in: the account page (profile, sync, sign-out),
+// listed under the learner's display name.
+export async function openAccount(studio, displayName) {
+  await studio.screen('the account page', async () => {
+    await studio.click(button('我的'));
+    await studio.click(button(displayName));
+    await studio.see(button('立即同步'));
+  });
+}
+
+// Waits until the backend holds exactly `count` events for the token's
+// owner; a timeout names what it held last. (An answer given before its
+// card was read carries no weight, so the map's count of weighted answers
+// depends on the pace; the stored events do not.)
+export async function backendHolds(studio, backend, token, count) {
+  await studio.waitUntil(`the backend to hold ${count} events`, async () => {
+    const { events } = await storedEvidence(backend, token);
+    if (events !== count) throw new Error(`it holds ${events}`);
+    return true;
+  });
+}

@@ -56,6 +56,12 @@ export async function answerByKeys(studio, binaryKey = Key.ARROW_RIGHT) {
   }
 }
 
+// Answers the shown card by keys and waits for the counter to read `next`.
+export async function answerAndSee(studio, next) {
+  await answerByKeys(studio);
+  await waitForCounter(studio, next);
+}
+
 // Answers the cards left in the act by keys, until the act-complete card shows.
 export async function finishActByKeys(studio) {
   for (;;) {

@@ -16,9 +16,9 @@ export async function exploreAsGuest(studio) {
 }
 
 // Registers `email` with the code the backend sent, from the sign-in form
-// on the welcome screen (or on the guest's account page), and waits for
-// `landsOn` (the home workspace unless told).
-export async function registerByEmail(studio, backend, email, password, { landsOn = home } = {}) {
+// on the welcome screen (or on the guest's account page); the studio then
+// lands in the home workspace, signed in.
+export async function registerByEmail(studio, backend, email, password) {
   await studio.screen('e-mail sign-up', async () => {
     await studio.click(tab('邮箱注册'));
     await studio.see(heading('创建你的成长账户'));
@@ -33,6 +33,6 @@ export async function registerByEmail(studio, backend, email, password, { landsO
   await studio.screen('signed in after registering', async () => {
     await studio.type(textbox('6 位验证码'), code);
     await studio.click(button('验证并创建账户'));
-    await studio.see(landsOn);
+    await studio.see(home);
   });
 }
