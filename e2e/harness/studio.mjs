@@ -124,9 +124,13 @@ export class Studio {
     await element.click();
   }
 
+  // Replaces what the field holds with `value`, as a person does: select
+  // all, delete, type. (WebDriver's own clear sets the value behind the
+  // page's back, and a controlled field keeps its old text.)
   async type(locator, value) {
     const element = await this.find(locator);
-    await element.clear();
+    await element.click();
+    await element.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
     await element.sendKeys(value);
   }
 

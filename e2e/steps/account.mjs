@@ -58,3 +58,19 @@ export async function backendHolds(studio, backend, token, count) {
     return true;
   });
 }
+
+// An account made through the backend's API (register, then the code from
+// the outbox), for journeys that start with one.
+export async function createAccount(backend, email, password) {
+  const { challengeId } = await backend.ok('POST', '/api/mobile/v1/account/register', { body: { email, password } });
+  const code = await backend.latestCode(email);
+  await backend.ok('POST', '/api/mobile/v1/account/register/verify', { body: { challengeId, code } });
+}
+
+// The backend's live device sessions of the account, seen with `token`.
+export async function deviceSessions(backend, token) {
+  const { sessions } = await backend.ok('GET', '/api/mobile/v1/account/sessions', {
+    headers: { Authorization: `Bearer ${token}` },
+  });
+  return sessions;
+}
