@@ -1,5 +1,7 @@
 // The full growth map in jsdom with the real core: the bootcamp wall with
 // its preview guide, and the comparison toggle before any snapshot exists.
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { act, cleanup, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it } from 'vitest';
@@ -8,7 +10,7 @@ import type { StudioRuntime } from '../../shell/store/feature';
 import { viewOf } from '../../shell/store/selectors';
 import { StudioProvider } from '../../shell/store/StudioProvider';
 import { studioFeatures } from '../../shell/store/studioFeatures';
-import { createHarness, LINUX, type Harness } from '../../shell/testing/studioHarness';
+import { createHarness, LINUX, type Harness, type HarnessOptions } from '../../shell/testing/studioHarness';
 import { selectGrowthMap } from '../discover/discoverSelectors';
 import { GrowthMapTab } from './GrowthMapTab';
 
@@ -18,8 +20,8 @@ afterEach(() => {
   h?.stop();
 });
 
-async function renderMap() {
-  h = await createHarness();
+async function renderMap(options: HarnessOptions = {}) {
+  h = await createHarness(options);
   let runtime: StudioRuntime | undefined;
   render(
     <StudioProvider core={h.core} edition={h.edition} platformInfo={LINUX} features={studioFeatures} onReady={(rt) => (runtime = rt)}>
@@ -98,5 +100,57 @@ describe('the comparison toggle without snapshots', () => {
     await user.keyboard('{Enter}');
     await user.click(toggle);
     expect(rt.state().compareSnapshotId).toBeNull();
+  });
+});
+
+describe('the map by pillar or by book chapters', () => {
+  const FOUR_CHAPTERS = ['Chapter 1. Framing', 'Chapter 2. Data', 'Chapter 3. One Page', 'Chapter 4. Alignment'].join('\n');
+  // A multi-track edition's default track, with the built-in content.
+  const pillarColumns = () => document.querySelector('.growth-map__columns');
+  const multiTrackBundle = () => {
+    const bundle = JSON.parse(readFileSync(resolve(process.cwd(), '../content/tracks/communication.json'), 'utf8'));
+    bundle.track = { ...bundle.track, id: 'ai-workflows', slug: 'ai-workflows' };
+    return bundle;
+  };
+  const importNotes = (rt: StudioRuntime, selectedChapterIds: string[]) =>
+    act(async () => {
+      const answer = await rt.ops.importByodSourcePreview({
+        title: 'Field Notes', fileName: 'notes.md', rawSampleText: FOUR_CHAPTERS, selectedChapterIds, ephemeralMemoryOnly: true,
+      });
+      expect(answer.ok).toBe(true);
+    });
+
+  it('is offered on a multi-track edition once a private source exists, and filters its nodes by chapter', async () => {
+    const rt = await renderMap({ editionKey: 'zentrova-global', bundles: [multiTrackBundle()] });
+    const user = userEvent.setup();
+    expect(screen.queryByRole('radiogroup', { name: '地图视图' })).toBeNull();
+
+    await importNotes(rt, ['ch-1', 'ch-3']);
+    const views = await screen.findByRole('radiogroup', { name: '地图视图' });
+    screen.getByRole('button', { name: '导入书籍或笔记' });
+    expect(pillarColumns()).not.toBeNull();
+
+    await user.click(within(views).getByRole('radio', { name: '原书章节过滤' }));
+    const toc = await screen.findByTestId('map-book-toc');
+    within(toc).getByRole('heading', { name: '📖 Field Notes' });
+    within(toc).getByText('纯内存提炼 · 原文阅后即焚');
+    expect(pillarColumns()).toBeNull();
+    const nodeTitles = () => [...toc.querySelectorAll('.byod-node__title')].map((n) => n.textContent);
+    expect(nodeTitles()).toHaveLength(4);
+
+    const chapters = within(toc).getByRole('radiogroup', { name: '按原书章节筛选' });
+    await user.click(within(chapters).getByRole('radio', { name: /^Chapter 3\. One Page/ }));
+    expect(nodeTitles()).toEqual(['Chapter 3. One Page · Action Criterion', 'Chapter 3. One Page · Edge-Case Tradeoff']);
+
+    await user.click(within(views).getByRole('radio', { name: '按能力方向看' }));
+    await waitFor(() => expect(pillarColumns()).not.toBeNull());
+  });
+
+  it('never shows on a single-track edition, whatever the vault holds', async () => {
+    const rt = await renderMap();
+    await importNotes(rt, []);
+    expect(rt.vault.value('byodSources')).toHaveLength(1);
+    expect(screen.queryByText('原书章节过滤')).toBeNull();
+    expect(screen.queryByTestId('map-book-toc')).toBeNull();
   });
 });

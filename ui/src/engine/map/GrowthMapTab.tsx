@@ -7,11 +7,14 @@ import { TooltipTrigger, Tooltip } from 'react-aria-components';
 import { activeCatalogue } from '../../camps/campsRuntime';
 import { CampWall } from '../../camps/progress/CampWall';
 import type { GrowthMapModel, RoseSector } from '../../core/discover';
-import { selectCopy, selectPrivacyBlur, shortcutText } from '../../shell/store/selectors';
+import { selectChinese, selectCopy, selectPrivacyBlur, shortcutText } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
 import { Button, cx } from '../../ui';
-import { selectGrowthMap } from '../discover/discoverSelectors';
+import { selectBookTocView, selectGrowthMap } from '../discover/discoverSelectors';
+import { libraryTexts } from '../library/libraryTexts';
+import { SourceImportDialog } from '../library/SourceImportDialog';
+import { BookToc, MapViewSwitch, type MapViewKind } from './BookToc';
 import { useReducedMotion } from '../explore/useReducedMotion';
 import { useMapTitle } from './CompactMap';
 import { FeelJudgmentBar } from './FeelJudgmentBar';
@@ -47,6 +50,11 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
   const [selected, setSelected] = useState<string | null>(initialPillar);
   const [openNode, setOpenNode] = useState<string | null>(null);
   const [mutedOpen, setMutedOpen] = useState(false);
+  const [mapView, setMapView] = useState<MapViewKind>('pillar');
+  const [importing, setImporting] = useState(false);
+  const book = useStudioSelector(selectBookTocView);
+  const library = libraryTexts(useStudioSelector(selectChinese));
+  const showBook = book.available && mapView === 'book';
   useEffect(() => setOpenNode(null), [selected]);
 
   const lead = map.nextStepLead;
@@ -99,134 +107,143 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
         </div>
       </header>
 
-      <div className="growth-map__columns">
-        <section className="growth-map__left" aria-labelledby="growth-map-title">
-          <h2 id="growth-map-title">{title}</h2>
-          <p className="map-status">{map.statusLine}</p>
-          <ul className="map-legend" aria-hidden>
-            <li className="map-legend__feel">{t.feel}</li>
-            <li className="map-legend__judgment">{t.quickCheck}</li>
-            <li className="map-legend__outer">{t.outerLegend}</li>
-          </ul>
-          <div className={cx(blurred && 'privacy-blur')}>
-            <GrowthRose
-              rose={map.rose}
-              selectedPillarId={selected}
-              onSelect={setSelected}
-              comparing={comparing}
-              label={t.roseLabel}
-              sectorLabel={sectorLabel}
-            />
-          </div>
-          <MapDataList map={map} texts={t} />
-          <div className="overview-card" data-testid="l1-rose-overview-card">
-            {selectedPillar ? (
-              <>
-                <h3>
-                  {selectedPillar.title}{' '}
-                  <span className="tabular">{fill(t.litOf, { a: selectedPillar.exploredCount, b: selectedPillar.totalCount })}</span>
-                </h3>
-                <div className={cx(blurred && 'privacy-blur')}>
-                  <FeelJudgmentBar bar={selectedPillar.bar} texts={t} />
-                </div>
-                <p>{selectedPillar.copy.shortSummary || selectedPillar.summary}</p>
-                <div className="overview-card__actions">
-                  <Button variant="quiet" size="sm" onPress={showDive}>
-                    {t.viewAll}
-                  </Button>
-                  {selectedPillar.copy.exploreCtaLabel && (
+      {book.available && (
+        <MapViewSwitch view={mapView} onChange={setMapView} onImport={() => setImporting(true)} texts={t} library={library} />
+      )}
+      {importing && <SourceImportDialog isOpen onOpenChange={setImporting} />}
+
+      {showBook ? (
+        <BookToc book={book} texts={t} library={library} blurred={blurred} />
+      ) : (
+        <div className="growth-map__columns">
+          <section className="growth-map__left" aria-labelledby="growth-map-title">
+            <h2 id="growth-map-title">{title}</h2>
+            <p className="map-status">{map.statusLine}</p>
+            <ul className="map-legend" aria-hidden>
+              <li className="map-legend__feel">{t.feel}</li>
+              <li className="map-legend__judgment">{t.quickCheck}</li>
+              <li className="map-legend__outer">{t.outerLegend}</li>
+            </ul>
+            <div className={cx(blurred && 'privacy-blur')}>
+              <GrowthRose
+                rose={map.rose}
+                selectedPillarId={selected}
+                onSelect={setSelected}
+                comparing={comparing}
+                label={t.roseLabel}
+                sectorLabel={sectorLabel}
+              />
+            </div>
+            <MapDataList map={map} texts={t} />
+            <div className="overview-card" data-testid="l1-rose-overview-card">
+              {selectedPillar ? (
+                <>
+                  <h3>
+                    {selectedPillar.title}{' '}
+                    <span className="tabular">{fill(t.litOf, { a: selectedPillar.exploredCount, b: selectedPillar.totalCount })}</span>
+                  </h3>
+                  <div className={cx(blurred && 'privacy-blur')}>
+                    <FeelJudgmentBar bar={selectedPillar.bar} texts={t} />
+                  </div>
+                  <p>{selectedPillar.copy.shortSummary || selectedPillar.summary}</p>
+                  <div className="overview-card__actions">
                     <Button variant="quiet" size="sm" onPress={showDive}>
-                      {selectedPillar.copy.exploreCtaLabel}
+                      {t.viewAll}
+                    </Button>
+                    {selectedPillar.copy.exploreCtaLabel && (
+                      <Button variant="quiet" size="sm" onPress={showDive}>
+                        {selectedPillar.copy.exploreCtaLabel}
+                      </Button>
+                    )}
+                  </div>
+                </>
+              ) : (
+                <>
+                  <h3>{map.overviewCard.title}</h3>
+                  {(map.illuminatedNodeCount > 0 || map.calibratedNodeCount > 0) && (
+                    <p className="tabular">
+                      {fill(t.countsLit, { a: map.illuminatedNodeCount, b: map.totalActiveNodeCount, c: map.calibratedNodeCount })}
+                    </p>
+                  )}
+                  <p>{map.overviewCard.body}</p>
+                  <p className="overview-card__hint">{map.overviewCard.hint}</p>
+                  {map.illuminatedNodeCount === 0 && (
+                    <Button variant="quiet" size="sm" onPress={() => ops.setDiscoverTab('explore')}>
+                      {t.exploreFew}
                     </Button>
                   )}
-                </div>
-              </>
-            ) : (
-              <>
-                <h3>{map.overviewCard.title}</h3>
-                {(map.illuminatedNodeCount > 0 || map.calibratedNodeCount > 0) && (
-                  <p className="tabular">
-                    {fill(t.countsLit, { a: map.illuminatedNodeCount, b: map.totalActiveNodeCount, c: map.calibratedNodeCount })}
-                  </p>
-                )}
-                <p>{map.overviewCard.body}</p>
-                <p className="overview-card__hint">{map.overviewCard.hint}</p>
-                {map.illuminatedNodeCount === 0 && (
-                  <Button variant="quiet" size="sm" onPress={() => ops.setDiscoverTab('explore')}>
-                    {t.exploreFew}
-                  </Button>
-                )}
-              </>
-            )}
-          </div>
-          {hasCamps && (
-            <div className={cx(blurred && 'privacy-blur')} data-testid="desktop-camp-sunburst-wall">
-              <CampWall leadProgramSlug={lead?.primaryProgramSlug ?? undefined} />
-            </div>
-          )}
-          <InsightCards map={map} blurred={blurred} texts={t} />
-        </section>
-
-        {divePillar && (
-          <section className="growth-map__dive" aria-labelledby="pillar-dive-title" ref={dive} tabIndex={-1}>
-            <h2 id="pillar-dive-title">{divePillar.title}</h2>
-            <div className="pillar-meaning">
-              <p>{divePillar.copy.overview || divePillar.summary}</p>
-              {divePillar.copy.happinessAndSuccessImpact.length > 0 && (
-                <>
-                  <h3>{divePillar.copy.impactHeading}</h3>
-                  <ul>
-                    {divePillar.copy.happinessAndSuccessImpact.map((item) => (
-                      <li key={item.title}>
-                        <strong>{item.title}</strong> {item.detail}
-                      </li>
-                    ))}
-                  </ul>
                 </>
               )}
             </div>
-            <h3>{t.pillarProgress}</h3>
-            <div className={cx(blurred && 'privacy-blur')}>
-              <FeelJudgmentBar bar={divePillar.bar} texts={t} />
-            </div>
-            <h3>{fill(t.scenarios, { n: active.length })}</h3>
-            <ol className="node-rows">
-              {active.map((node, i) => (
-                <NodeRow
-                  key={node.id}
-                  node={node}
-                  number={i + 1}
-                  open={openNode === node.id}
-                  onToggle={() => setOpenNode((o) => (o === node.id ? null : node.id))}
-                  blurred={blurred}
-                  texts={t}
-                  copy={copy}
-                />
-              ))}
-            </ol>
-            <RelatedCamps nodes={active} texts={t} />
-            {muted.length > 0 && (
-              <div className="muted-nodes">
-                <button type="button" className="link-button" aria-expanded={mutedOpen} onClick={() => setMutedOpen((o) => !o)}>
-                  {fill(t.mutedRow, { n: muted.length })}
-                </button>
-                {mutedOpen && (
-                  <ul>
-                    {muted.map((n) => (
-                      <li key={n.id}>
-                        {n.title}{' '}
-                        <Button size="sm" variant="quiet" onPress={() => ops.setNodeExposure(n.id, 0.85)}>
-                          {t.unmute}
-                        </Button>
-                      </li>
-                    ))}
-                  </ul>
-                )}
+            {hasCamps && (
+              <div className={cx(blurred && 'privacy-blur')} data-testid="desktop-camp-sunburst-wall">
+                <CampWall leadProgramSlug={lead?.primaryProgramSlug ?? undefined} />
               </div>
             )}
+            <InsightCards map={map} blurred={blurred} texts={t} />
           </section>
-        )}
-      </div>
+
+          {divePillar && (
+            <section className="growth-map__dive" aria-labelledby="pillar-dive-title" ref={dive} tabIndex={-1}>
+              <h2 id="pillar-dive-title">{divePillar.title}</h2>
+              <div className="pillar-meaning">
+                <p>{divePillar.copy.overview || divePillar.summary}</p>
+                {divePillar.copy.happinessAndSuccessImpact.length > 0 && (
+                  <>
+                    <h3>{divePillar.copy.impactHeading}</h3>
+                    <ul>
+                      {divePillar.copy.happinessAndSuccessImpact.map((item) => (
+                        <li key={item.title}>
+                          <strong>{item.title}</strong> {item.detail}
+                        </li>
+                      ))}
+                    </ul>
+                  </>
+                )}
+              </div>
+              <h3>{t.pillarProgress}</h3>
+              <div className={cx(blurred && 'privacy-blur')}>
+                <FeelJudgmentBar bar={divePillar.bar} texts={t} />
+              </div>
+              <h3>{fill(t.scenarios, { n: active.length })}</h3>
+              <ol className="node-rows">
+                {active.map((node, i) => (
+                  <NodeRow
+                    key={node.id}
+                    node={node}
+                    number={i + 1}
+                    open={openNode === node.id}
+                    onToggle={() => setOpenNode((o) => (o === node.id ? null : node.id))}
+                    blurred={blurred}
+                    texts={t}
+                    copy={copy}
+                  />
+                ))}
+              </ol>
+              <RelatedCamps nodes={active} texts={t} />
+              {muted.length > 0 && (
+                <div className="muted-nodes">
+                  <button type="button" className="link-button" aria-expanded={mutedOpen} onClick={() => setMutedOpen((o) => !o)}>
+                    {fill(t.mutedRow, { n: muted.length })}
+                  </button>
+                  {mutedOpen && (
+                    <ul>
+                      {muted.map((n) => (
+                        <li key={n.id}>
+                          {n.title}{' '}
+                          <Button size="sm" variant="quiet" onPress={() => ops.setNodeExposure(n.id, 0.85)}>
+                            {t.unmute}
+                          </Button>
+                        </li>
+                      ))}
+                    </ul>
+                  )}
+                </div>
+              )}
+            </section>
+          )}
+        </div>
+      )}
     </div>
   );
 }

@@ -80,4 +80,10 @@ export const mapTexts = {
   covers: { zh: '覆盖场景：', en: 'Covers: ' },
   continueCamp: { zh: '继续训练营', en: 'Continue' },
   viewSyllabus: { zh: '查看课表', en: 'View Syllabus' },
+  viewSwitch: { zh: '地图视图', en: 'Map view' },
+  byPillar: { zh: '按能力方向看', en: 'By Pillar' },
+  byBook: { zh: '原书章节过滤', en: 'By Book TOC' },
+  chapterFilter: { zh: '按原书章节筛选', en: 'Filter by chapter' },
+  allChapters: { zh: '全部章节', en: 'All chapters' },
+  otherNodes: { zh: '其他节点', en: 'Other nodes' },
 } satisfies Record<string, Bilingual>;

@@ -8,6 +8,7 @@ import { fakeTransport, json, type FakeTransport } from '../../client/testing/fa
 import { resolveEditionProfile, type EditionProfile } from '../../core/editionProfile';
 import { studioOpen } from '../../core/learner';
 import type { StudioCore } from '../../core/studioCore';
+import type { TrackBundle } from '../../core/trackView';
 import { loadTestCore } from '../../core/testing/loadTestCore';
 import type { StudioFeature, StudioRuntime } from '../store/feature';
 import { createStudio } from '../store/runtime';
@@ -43,6 +44,8 @@ export interface Harness {
 
 export interface HarnessOptions {
   editionKey?: string;
+  /** Track bundles the studio opens with besides the built-in ones. */
+  bundles?: TrackBundle[];
   session?: object | null;
   vaults?: Record<string, string>;
   holdVaultLoads?: boolean;
@@ -107,7 +110,7 @@ export async function createHarness(options: HarnessOptions = {}): Promise<Harne
     },
   });
 
-  studioOpen(core, { profile: edition, systemLanguage: 'zh-CN' });
+  studioOpen(core, { profile: edition, systemLanguage: 'zh-CN', bundles: options.bundles });
   const clock = { now: T0 };
   let ids = 0;
   const studio = createStudio({
