@@ -74,6 +74,8 @@ export async function openSession({ binary, env, logFile, capabilities, startTim
         await command(base, 'POST', `${at}/timeouts`, { script: timeoutMs });
         return command(base, 'POST', `${at}/execute/async`, { script, args: [] }, timeoutMs + 10_000);
       },
+      /** The window's picture, PNG in base64. */
+      screenshot: () => command(base, 'GET', `${at}/screenshot`),
       /** A DevTools command (chromedriver only). */
       devtools: (cmd, params) => command(base, 'POST', `${at}/goog/cdp/execute`, { cmd, params }),
       async close() {
