@@ -7,7 +7,7 @@ import { TooltipTrigger, Tooltip } from 'react-aria-components';
 import { activeCatalogue } from '../../camps/campsRuntime';
 import { CampWall } from '../../camps/progress/CampWall';
 import type { GrowthMapModel, RoseSector } from '../../core/discover';
-import { selectChinese, selectCopy, selectPrivacyBlur, shortcutText } from '../../shell/store/selectors';
+import { selectCopy, selectLocale, selectPrivacyBlur, shortcutText } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { fill, useTexts } from '../../shell/texts';
 import { Button, cx } from '../../ui';
@@ -53,7 +53,7 @@ function GrowthMapView({ map, initialPillar }: { map: GrowthMapModel; initialPil
   const [mapView, setMapView] = useState<MapViewKind>('pillar');
   const [importing, setImporting] = useState(false);
   const book = useStudioSelector(selectBookTocView);
-  const library = libraryTexts(useStudioSelector(selectChinese));
+  const library = libraryTexts(useStudioSelector(selectLocale));
   const showBook = book.available && mapView === 'book';
   useEffect(() => setOpenNode(null), [selected]);
 
