@@ -31,7 +31,7 @@ export async function accessibilityViolations(session) {
       .run({ exclude: [${JSON.stringify(LIVE_ANNOUNCER)}] }, { resultTypes: ['violations'] })
       .then((result) => done(JSON.stringify(result.violations.map((v) => ({
         id: v.id, impact: v.impact, help: v.help,
-        targets: v.nodes.slice(0, 5).map((n) => n.target.join(' ')),
+        targets: v.nodes.slice(0, 5).map((n) => n.target.join(' ') + ' ' + n.html.slice(0, 160)),
       })))))
       .catch((error) => done(JSON.stringify({ error: String(error) })));
   `);

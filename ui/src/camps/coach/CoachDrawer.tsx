@@ -208,7 +208,8 @@ export function CoachDrawer({ campId, welcomeNote, view, copy, chinese, editor, 
         )}
       </header>
 
-      <ol className="coach__messages" aria-label={t.messagesLabel} aria-live="polite" {...privacy}>
+      {/* Scrolls on its own: reachable by the keyboard so its arrows scroll it. */}
+      <ol className="coach__messages" aria-label={t.messagesLabel} aria-live="polite" tabIndex={0} {...privacy}>
         {messages.length === 0 && !streaming && (
           <li className="coach-msg coach-msg--assistant coach-msg--welcome">
             <LightMarkdown text={welcomeNote} />
@@ -265,7 +266,8 @@ export function CoachDrawer({ campId, welcomeNote, view, copy, chinese, editor, 
           )}
         </div>
         {showPreview && hasDraft && (
-          <pre className="coach__preview" aria-label={t.previewLabel} {...privacy}>
+          // A region of its own that the keyboard can reach and scroll.
+          <pre className="coach__preview" role="region" tabIndex={0} aria-label={t.previewLabel} {...privacy}>
             {preview.text}
           </pre>
         )}

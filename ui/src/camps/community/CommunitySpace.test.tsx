@@ -1,5 +1,5 @@
-// The community space on screen: what others wrote is shown as text, and
-// ⌘/Ctrl+Enter posts from the composer.
+// The community space on screen: what others wrote is shown as text,
+// ⌘/Ctrl+Enter posts from the composer, a like is a toggle.
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { StudioCore } from '../../core/studioCore';
@@ -33,6 +33,17 @@ describe('community space', () => {
     expect(await screen.findByText(hostile)).toBeTruthy();
     expect(screen.getByText('<i>A</i>')).toBeTruthy();
     expect(view.container.querySelector('.community__feed img, .community__feed b, .community__feed i')).toBeNull();
+  });
+
+  it('a like is a toggle button, named with its count and pressed once liked', async () => {
+    const { backend } = mount();
+    backend.on(paths.like('p1'), ok({ likeCount: 1, likedByMe: true }));
+    const like = await screen.findByRole('button', { name: '点赞 0' });
+    expect(like.getAttribute('aria-pressed')).toBe('false');
+    fireEvent.click(like);
+    const liked = await screen.findByRole('button', { name: '点赞 1' });
+    expect(liked.getAttribute('aria-pressed')).toBe('true');
+    expect(backend.callsTo(paths.like('p1'))[0].options.method).toBe('PUT');
   });
 
   it('Ctrl+Enter posts the composer text, except while an input method composes', async () => {

@@ -54,9 +54,11 @@ export function PostItem(props: PostItemProps) {
           icon={Heart}
           className={post.likedByMe ? 'community__liked' : undefined}
           isDisabled={state.liking.includes(id)}
-          aria-label={`${post.likedByMe ? t.unlike : t.like} (${post.likeCount ?? 0})`}
+          aria-pressed={post.likedByMe === true}
           onPress={() => void flow.toggleLike(post)}
         >
+          {/* A toggle named by what it does, the count read with it. */}
+          <span className="visually-hidden">{t.like} </span>
           {String(post.likeCount ?? 0)}
         </Button>
         <Button size="sm" variant="quiet" icon={MessageCircle} aria-expanded={open} onPress={() => void flow.toggleReplies(post)}>
