@@ -20,14 +20,16 @@ export async function startBackend(binary, workDir) {
     what: 'reference backend',
   });
   const caFile = path.join(dataDir, 'tls', 'ca.pem');
-  return new Backend(proc, Number(port), caFile);
+  return new Backend(proc, Number(port), caFile, path.join(dataDir, 'update-signing', 'minisign.pub'));
 }
 
 export class Backend {
-  constructor(proc, port, caFile) {
+  constructor(proc, port, caFile, updateKeyFile) {
     this.proc = proc;
     this.port = port;
     this.caFile = caFile;
+    // The public key the local portal signs its update packages with.
+    this.updateKeyFile = updateKeyFile;
     this.ca = fs.readFileSync(caFile);
   }
 
@@ -93,6 +95,11 @@ export class Backend {
 
   clearFaults() {
     return this.ok('DELETE', '/test-control/faults');
+  }
+
+  // Publishes a newer release on the local portal (a signed package).
+  publishRelease(version, notes) {
+    return this.ok('POST', '/test-control/releases', { body: { version, notes } });
   }
 
   async stop() {

@@ -57,13 +57,14 @@ function withTimeout(promise, ms, what) {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
-// Starts a driver and, through it, the studio; answers { driver, session }.
-export async function startStudioSession({ studioBinary, env, workDir }) {
+// Starts a driver and, through it, the studio (with `args` after the
+// automation switch); answers { driverProcess, session }.
+export async function startStudioSession({ studioBinary, args = [], env, workDir }) {
   const logFile = path.join(workDir, 'studio.log');
   const { proc: driverProcess, port } = await startDriverProcess(env, logFile);
   const capabilities = {
     browserName: APPLICATION_NAME,
-    'webkitgtk:browserOptions': { binary: studioBinary, args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary: studioBinary, args: ['--automation', ...args] },
   };
   const executor = new Executor(new HttpClient(`http://127.0.0.1:${port}`));
   try {

@@ -12,12 +12,14 @@ import { startBackend } from './backend.mjs';
 import { config } from './config.mjs';
 import { startStudioSession } from './driver.mjs';
 import { sweepLeftovers } from './leftovers.mjs';
+import { childrenOf, processEnded } from './processes.mjs';
 import { startSessionBus } from './session_bus.mjs';
 import { Studio } from './studio.mjs';
 import { startXvfb } from './xvfb.mjs';
 
 const JOURNEY_TIMEOUT_MS = 5 * 60_000;
 const LOG_LINES = 60;
+const QUIT_TIMEOUT_MS = 15_000;
 
 function tail(file, lines) {
   try {
@@ -42,6 +44,8 @@ class World {
     fs.chmodSync(this.runtimeDir, 0o700);
     this.home = path.join(this.workDir, 'home');
     this.dataHome = path.join(this.workDir, 'data');
+    // Where an update installs (the development studio runs from no bundle).
+    this.installDir = path.join(this.workDir, 'install', 'studio');
     this.studio = new Studio({ journeyName: name, screenshotDir: path.join(config.screenshotDir, slug) });
     fs.rmSync(this.studio.screenshotDir, { recursive: true, force: true });
     this.stoppers = [];
@@ -82,6 +86,7 @@ class World {
       // The development profile: the edition's hosts lead to the local backend.
       STUDIO_DEV_BACKEND: this.backend.address,
       STUDIO_DEV_CA: this.backend.caFile,
+      STUDIO_DEV_UPDATE_KEY: this.backend.updateKeyFile,
     };
     await this.launchStudio();
   }
@@ -89,11 +94,33 @@ class World {
   async launchStudio() {
     const { driverProcess, session } = await startStudioSession({
       studioBinary: config.studioBinary,
+      args: [`--update-install-folder=${this.installDir}`],
       env: this.studioEnv,
       workDir: this.workDir,
     });
     this.driverProcess = driverProcess;
     this.studio.attach(session);
+  }
+
+  // Quits the studio as the desktop asks it to (SIGTERM, which the studio
+  // handles like its menu's Quit: the page first saves what is pending),
+  // waits for it to end, then ends the driver.
+  async quitStudioAsAPersonWould() {
+    const driverPid = this.driverProcess?.child.pid;
+    const studioBinary = fs.realpathSync(config.studioBinary);
+    const studioPid = childrenOf(driverPid).find((pid) => {
+      try {
+        return fs.readlinkSync(`/proc/${pid}/exe`) === studioBinary;
+      } catch {
+        return false;
+      }
+    });
+    if (!studioPid) throw new Error('the studio process was not found under its driver');
+    process.kill(studioPid, 'SIGTERM');
+    if (!(await processEnded(studioPid, QUIT_TIMEOUT_MS))) {
+      throw new Error(`the studio did not quit within ${QUIT_TIMEOUT_MS / 1000} s of SIGTERM`);
+    }
+    await this.quitStudio();
   }
 
   // Ends the WebDriver session (the studio quits with it) and its driver.
@@ -138,9 +165,10 @@ export function journey(name, script) {
         return world.backend;
       },
       dataHome: world.dataHome,
+      installDir: world.installDir,
       relaunch: async () => {
         world.studio.currentStep = 'quit and relaunch';
-        await world.quitStudio();
+        await world.quitStudioAsAPersonWould();
         await world.launchStudio();
       },
     };

@@ -3,7 +3,7 @@
 // vault.
 import { journey } from '../harness/journey.mjs';
 import { home, openWelcome, registerByEmail } from '../steps/welcome.mjs';
-import { openSettings, reminderTime, setReminderTime, storedVaultsHold } from '../steps/vault.mjs';
+import { openSettings, reminderTime, setReminderTime } from '../steps/vault.mjs';
 
 journey('quitting and relaunching restores the session and the vault', async (studio, world) => {
   await openWelcome(studio);
@@ -11,10 +11,7 @@ journey('quitting and relaunching restores the session and the vault', async (st
   await openSettings(studio);
   await setReminderTime(studio, '07:30');
 
-  await studio.step('the change reaches the vault on disk', () =>
-    studio.waitUntil('the vault file to hold 07:30', () => storedVaultsHold(world.dataHome, '"dailyReminderTime":"07:30"')),
-  );
-
+  // At once: quitting has the page save the change it has not saved yet.
   await world.relaunch();
   await studio.screen('relaunched, still signed in', () => studio.see(home));
   await openSettings(studio);

@@ -1,6 +1,4 @@
 // Steps in the "我的" workspace: its sections and the settings kept in the vault.
-import fs from 'node:fs';
-import path from 'node:path';
 import { button, byRole, heading } from '../harness/locate.mjs';
 
 export const reminderTime = byRole('group', '每日学习时段偏好');
@@ -22,11 +20,4 @@ export async function setReminderTime(studio, clock) {
     await studio.press(...hours, ...minutes);
     await studio.waitUntil(`the reminder field to read ${clock}`, async () => (await studio.textOf(reminderTime)) === clock);
   });
-}
-
-// Whether a vault the studio stored under `dataHome` holds `fragment` (the
-// studio saves a change a moment after it is made).
-export function storedVaultsHold(dataHome, fragment) {
-  const files = fs.readdirSync(dataHome, { recursive: true }).filter((f) => /(^|\/)vaults\/.*\.json$/.test(f));
-  return files.some((f) => fs.readFileSync(path.join(dataHome, f), 'utf8').includes(fragment));
 }

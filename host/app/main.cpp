@@ -4,25 +4,38 @@
 #include "net/development_backend.h"
 #include "platform/desktop.h"
 #include "platform/system_shell.h"
+#include "update/updater.h"
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 namespace {
 
-// `--automation` lets WebKit's WebDriver server drive the window. Only test
-// builds (CMake option STUDIO_TEST_AUTOMATION) know the switch.
-bool automation_requested(int argc, char** argv) {
+// Test builds only (CMake option STUDIO_TEST_AUTOMATION) know these switches:
+//   --automation                  WebKit's WebDriver server may drive the window
+//   --update-install-folder=DIR   updates install into DIR (a development
+//                                 build does not run from an installed bundle)
+struct AutomationSwitches {
+  bool automation = false;
+  std::string update_install_folder;
+};
+
+AutomationSwitches automation_switches(int argc, char** argv) {
+  AutomationSwitches found;
 #ifdef STUDIO_TEST_AUTOMATION
+  constexpr std::string_view kInstallFolder = "--update-install-folder=";
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--automation") return true;
+    const std::string_view arg(argv[i]);
+    if (arg == "--automation") found.automation = true;
+    if (arg.starts_with(kInstallFolder)) found.update_install_folder = arg.substr(kInstallFolder.size());
   }
 #else
   (void)argc;
   (void)argv;
 #endif
-  return false;
+  return found;
 }
 
 // This build's identity and folders, handed to the platform layer.
@@ -47,8 +60,13 @@ int main(int argc, char** argv) {
   if (const std::string note = studio::host::use_development_backend_from_environment(); !note.empty()) {
     std::cerr << note << std::endl;
   }
-  const bool automation = automation_requested(argc, argv);
-  auto desktop = studio::host::make_desktop(argc, argv, desktop_identity(automation));
+  const AutomationSwitches switches = automation_switches(argc, argv);
+#ifdef STUDIO_TEST_AUTOMATION
+  if (!switches.update_install_folder.empty()) {
+    studio::host::set_install_folder_for_automation(switches.update_install_folder);
+  }
+#endif
+  auto desktop = studio::host::make_desktop(argc, argv, desktop_identity(switches.automation));
   if (!desktop) {
     std::cerr << "Failed to setup app: no display available" << std::endl;
     return 1;

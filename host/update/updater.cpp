@@ -140,6 +140,17 @@ int run_program(const std::vector<std::string>& args) {
 
 }  // namespace
 
+#ifdef STUDIO_TEST_AUTOMATION
+namespace {
+fs::path& automation_install_folder() {
+  static fs::path folder;
+  return folder;
+}
+}  // namespace
+
+void set_install_folder_for_automation(fs::path folder) { automation_install_folder() = std::move(folder); }
+#endif
+
 UpdaterConfig default_updater_config() {
   const Flavour flavour = app_flavour();
   UpdaterConfig c;
@@ -155,6 +166,9 @@ UpdaterConfig default_updater_config() {
   c.user_agent = build_user_agent(flavour);
   c.bundle_identifier = std::string(identity::kBundleIdentifier);
   c.allowed_hosts = allowed_api_hosts(flavour);
+#ifdef STUDIO_TEST_AUTOMATION
+  c.bundle_dir = automation_install_folder();
+#endif
   return c;
 }
 

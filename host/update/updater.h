@@ -36,6 +36,12 @@ struct UpdaterConfig {
 // This build's updater: the edition portal's endpoint, the configured key.
 UpdaterConfig default_updater_config();
 
+#ifdef STUDIO_TEST_AUTOMATION
+// Test builds only: updates install into `folder` (it must hold this
+// application's bundle marker) instead of the running program's folder.
+void set_install_folder_for_automation(std::filesystem::path folder);
+#endif
+
 struct UpdateRelease {
   std::string version;
   std::optional<std::string> notes;
