@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { journey } from '../harness/journey.mjs';
 import { button, text, textbox } from '../harness/locate.mjs';
 import { accountToken, createAccount, deviceSessions, openAccount } from '../steps/account.mjs';
-import { home, openWelcome, welcomeHeadline } from '../steps/welcome.mjs';
+import { openWelcome, seeHome, welcomeHeadline } from '../steps/welcome.mjs';
 
 const email = 'signing.in@example.com';
 const password = 'a long enough passphrase';
@@ -27,7 +27,7 @@ journey('signing in after a refused password, then signing out', async (studio, 
   });
   await studio.screen('signed in with the right password', async () => {
     await signIn(studio, email, password);
-    await studio.see(home);
+    await seeHome(studio);
   });
   const [studioSession] = (await deviceSessions(backend, ownToken)).filter((s) => !s.current);
   assert.ok(studioSession, 'the studio has a device session on the backend');

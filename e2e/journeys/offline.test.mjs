@@ -5,7 +5,7 @@ import { journey } from '../harness/journey.mjs';
 import { button, text } from '../harness/locate.mjs';
 import { accountToken, backendHolds, openAccount } from '../steps/account.mjs';
 import { answerAndSee } from '../steps/explore.mjs';
-import { home, openWelcome, registerByEmail } from '../steps/welcome.mjs';
+import { openWelcome, registerByEmail, seeHome } from '../steps/welcome.mjs';
 import { openSettings } from '../steps/vault.mjs';
 
 const email = 'offline.learner@example.com';
@@ -32,7 +32,7 @@ journey('a backend fault, then recovery', async (studio, { backend }) => {
   });
   await studio.screen('answers given while offline', async () => {
     await studio.click(button('首页'));
-    await studio.see(home);
+    await seeHome(studio);
     await answerAndSee(studio, '03/05');
     await answerAndSee(studio, '04/05');
     await studio.waitUntil('both answers to be refused by the backend', async () => {

@@ -2,7 +2,7 @@
 // keychain without signing in, and what the learner set comes back from the
 // vault.
 import { journey } from '../harness/journey.mjs';
-import { home, openWelcome, registerByEmail } from '../steps/welcome.mjs';
+import { openWelcome, registerByEmail, seeHome } from '../steps/welcome.mjs';
 import { openSettings, reminderTime, setReminderTime } from '../steps/vault.mjs';
 
 journey('quitting and relaunching restores the session and the vault', async (studio, world) => {
@@ -13,7 +13,7 @@ journey('quitting and relaunching restores the session and the vault', async (st
 
   // At once: quitting has the page save the change it has not saved yet.
   await world.relaunch();
-  await studio.screen('relaunched, still signed in', () => studio.see(home));
+  await studio.screen('relaunched, still signed in', () => seeHome(studio));
   await openSettings(studio);
   await studio.step('the reminder time is still set', () =>
     studio.waitUntil('the reminder field to read 07:30', async () => (await studio.textOf(reminderTime)) === '07:30'),

@@ -4,6 +4,13 @@ import { button, byRole, heading, tab, textbox } from '../harness/locate.mjs';
 export const welcomeHeadline = heading('守护你珍视的，创造你向往的。');
 export const home = byRole('main', '首页');
 
+// The home workspace, once it has loaded (until then it shows a spinner):
+// its explore tab is there.
+export async function seeHome(studio) {
+  await studio.see(home);
+  await studio.see(tab('探索'));
+}
+
 export async function openWelcome(studio) {
   await studio.screen('welcome', () => studio.see(welcomeHeadline));
 }
@@ -11,7 +18,7 @@ export async function openWelcome(studio) {
 export async function exploreAsGuest(studio) {
   await studio.screen('exploring as a guest', async () => {
     await studio.click(button('免登录 · 先体验 5 张情境卡 →'));
-    await studio.see(home);
+    await seeHome(studio);
   });
 }
 
@@ -33,6 +40,6 @@ export async function registerByEmail(studio, backend, email, password) {
   await studio.screen('signed in after registering', async () => {
     await studio.type(textbox('6 位验证码'), code);
     await studio.click(button('验证并创建账户'));
-    await studio.see(home);
+    await seeHome(studio);
   });
 }
