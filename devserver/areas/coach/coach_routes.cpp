@@ -4,6 +4,7 @@
 #include "areas/camps/entitlements.h"
 #include "areas/coach/coach_replies.h"
 #include "areas/coach/coach_store.h"
+#include "areas/coach/lesson_links.h"
 #include "server/idempotency.h"
 #include "server/route_modules.h"
 
@@ -51,15 +52,16 @@ Thread live_thread(Call& call) {
 }
 
 // A stream that tells a reply already written (a repeated idempotency key).
-Reply replay_stream(long long reply_id, std::string content, std::string status) {
-  return event_stream([reply_id, content, status](const StreamWrite& write) {
+Reply replay_stream(long long reply_id, std::string content, std::string status, Json references) {
+  return event_stream([reply_id, content, status, references](const StreamWrite& write) {
     if (!write(sse("message.started", {{"assistantMessageId", reply_id}, {"aiGenerated", true},
                                        {"aiContentLabel", kAiContentLabel}}))) {
       return;
     }
     if (!content.empty() && !write(sse("content.delta", {{"assistantMessageId", reply_id}, {"delta", content}}))) return;
     write(sse("message.completed",
-              {{"assistantMessageId", reply_id}, {"status", status}, {"content", content}, {"replayed", true}}));
+              {{"assistantMessageId", reply_id}, {"status", status}, {"content", content},
+               {"lessonReferences", references}, {"replayed", true}}));
   });
 }
 
@@ -112,16 +114,22 @@ struct Coach {
 
     if (key) {
       auto earlier = call.sql().query_one(
-          "SELECT r.id, r.content, r.status FROM coach_messages u JOIN coach_messages r ON r.reply_to = u.id "
+          "SELECT r.id, r.content, r.status, r.lesson_references FROM coach_messages u "
+          "JOIN coach_messages r ON r.reply_to = u.id "
           "WHERE u.thread_id = ? AND u.idempotency_key = ?",
           {t.id, *key});
       if (earlier) {
         if (earlier->text(2) == "streaming") throw ApiError("AI_COACH_MESSAGE_IN_PROGRESS");
-        return replay_stream(earlier->integer(0), earlier->text(1), earlier->text(2) == "stopped" ? "stopped" : "completed");
+        auto references = parse_json(earlier->text(3, "[]"));
+        return replay_stream(earlier->integer(0), earlier->text(1), earlier->text(2) == "stopped" ? "stopped" : "completed",
+                             references && references->is_array() ? *references : Json::array());
       }
     }
     const camps::CohortAccess access = enrolled(call, scope);
     if (integer_or(scope_quota(call, scope, access), "remaining", 0) <= 0) throw ApiError("AI_COACH_QUOTA_EXCEEDED");
+    std::optional<LinkedLesson> lesson;
+    if (auto activity_id = lesson_activity_id(f.json())) lesson = linked_lesson(call.sql(), access, *activity_id, call.now_ms());
+    const Json references = lesson ? Json::array({lesson->reference}) : Json::array();
     const long long user_id = new_message_id();
     const long long reply_id = new_message_id();
     if (!running->begin(t.id, reply_id)) throw ApiError("AI_COACH_MESSAGE_IN_PROGRESS");
@@ -135,9 +143,9 @@ struct Coach {
              draft ? "attached" : "none", draft ? SqlValue(*draft) : SqlValue(nullptr), now});
         call.sql().execute(
             "INSERT INTO coach_messages (id, thread_id, account_id, role, content, status, reply_to, material_state, "
-            "ai_generated, ai_content_label, created_at) VALUES (?, ?, ?, 'assistant', '', 'streaming', ?, 'none', 1, "
-            "?, ?)",
-            {reply_id, t.id, call.account_id(), user_id, std::string(kAiContentLabel), now + 1});
+            "ai_generated, ai_content_label, lesson_references, created_at) "
+            "VALUES (?, ?, ?, 'assistant', '', 'streaming', ?, 'none', 1, ?, ?, ?)",
+            {reply_id, t.id, call.account_id(), user_id, std::string(kAiContentLabel), dump_json(references), now + 1});
       });
     } catch (...) {
       running->end(t.id, reply_id);
@@ -150,7 +158,9 @@ struct Coach {
     request.instructions =
         "你是一名沟通训练营的 AI 教练。只提问和点评，绝不替学员代写答案。回答简短，使用学员的语言。";
     request.prompt = draft ? "学员的草稿：\n" + *draft + "\n\n学员的问题：\n" + question : question;
+    if (lesson) request.prompt = "今天的课程「" + lesson->title + "」：\n" + lesson->summary + "\n\n" + request.prompt;
     request.facts = Json{{"question", question}, {"draft", draft.value_or("")}, {"scopeId", scope}};
+    if (lesson) request.facts["dayTitle"] = lesson->title;
     Services* services = &this->services;
     auto replies = running;
     const std::string thread_id = t.id;
@@ -183,7 +193,7 @@ struct Coach {
       } else if (!client_gone) {
         write(sse("message.completed",
                   {{"assistantMessageId", reply_id}, {"status", status}, {"content", result.text},
-                   {"lessonReferences", Json::array()}}));
+                   {"lessonReferences", references}}));
       }
     });
   }

@@ -2,7 +2,6 @@
 
 #include "areas/learning/wire_events.h"
 
-
 namespace studio::devserver::coach {
 namespace {
 
@@ -60,7 +59,8 @@ Thread owned_thread(SqlSession& sql, const std::string& account_id, const std::s
 Json history(SqlSession& sql, const std::string& thread_id, long long limit) {
   Json out = Json::array();
   auto rows = sql.query(
-      "SELECT id, role, content, status, material_state, redacted_at, ai_generated, '[]', ai_content_label, created_at "
+      "SELECT id, role, content, status, material_state, redacted_at, ai_generated, lesson_references, ai_content_label, "
+      "created_at "
       "FROM coach_messages WHERE thread_id = ? ORDER BY created_at DESC, id DESC LIMIT ?",
       {thread_id, limit});
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) out.push_back(message_json(*it));

@@ -1,6 +1,7 @@
 // AI coach threads over HTTPS: a streamed reply parsed by the client core's
 // own event-stream parser, idempotent turns, stop, one reply at a time,
-// consent withdrawal, deletion, quotas and refused turns.
+// consent withdrawal, deletion, quotas, refused turns, and replies that
+// point back to the open lesson a turn names.
 #include "areas/camps/camp_test_helpers.h"
 #include "text/template_writer.h"
 
@@ -186,6 +187,62 @@ TEST(Coach, TheMonthlyAllowanceCountsQuestionsAndRefusesTheTurnAfterTheLast) {
             "AI_COACH_QUOTA_EXCEEDED");
   // A repeat of an answered turn is a replay, not a new question.
   EXPECT_EQ(send_turn(s, token, thread, {{"scopeId", scope}, {"content", "问题"}}, "q0").result["ok"], true);
+}
+
+TEST(Coach, AReplyPointsBackToTheOpenLessonItsTurnNames) {
+  TestBackend s;
+  std::string scope;
+  const std::string token = enrolled_learner(s, "lesson@example.com", scope);
+  const std::string cohort_id = scope.substr(5);
+  const Json activities =
+      s.get("/api/mobile/v1/me/camps/" + cohort_id + "/workspace", token).json()["workspace"]["activities"];
+  ASSERT_GE(activities.size(), 5u);
+  const Json& day1 = activities[0];
+  ASSERT_EQ(day1["unlockState"]["isUnlocked"], true);
+  ASSERT_EQ(activities[4]["unlockState"]["isUnlocked"], false);
+  std::string other_scope;
+  const std::string other = enrolled_learner(s, "other-cohort@example.com", other_scope);
+  const Json foreign_activity = s.get("/api/mobile/v1/me/camps/" + other_scope.substr(5) + "/workspace", other)
+                                    .json()["workspace"]["activities"][0]["id"];
+  const std::string thread = open_thread(s, token, scope);
+  const Json body = {{"scopeId", scope}, {"content", "第一天的作业从哪里下手？"}, {"locale", "zh-Hans"}};
+
+  Json linked = body;
+  linked["lessonActivityId"] = day1["id"];
+  const Streamed turn = send_turn(s, token, thread, linked, "lesson-1");
+  ASSERT_EQ(turn.result["ok"], true) << turn.answer.body;
+  const Json expected = Json::array({{{"activityId", day1["id"]}, {"dayIndex", day1["dayIndex"]}, {"title", day1["title"]}}});
+  EXPECT_EQ(turn.result["lessonReferences"], expected) << turn.answer.body;
+  EXPECT_NE(string_or(turn.result, "text").find(string_or(day1, "title")), std::string::npos)
+      << "the reply is written about that day: " << turn.result.dump();
+  EXPECT_EQ(send_turn(s, token, thread, linked, "lesson-1").result["lessonReferences"], expected) << "replayed";
+  const Json history = s.get(kCoach + "/threads/" + thread + "/messages", token).json()["messages"];
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[1]["lessonReferences"], expected);
+  EXPECT_EQ(history[0]["lessonReferences"], Json::array());
+
+  // No link, but never a refused turn, for a day that is not open or not the cohort's.
+  struct Case {
+    const char* name;
+    Json activity;
+  };
+  const Case unlinked[] = {
+      {"a locked day", activities[4]["id"]},
+      {"another cohort's day", foreign_activity},
+      {"not an id", "12abc"},
+      {"an id as text of another cohort", std::to_string(foreign_activity.get<long long>())},
+  };
+  int n = 0;
+  for (const auto& c : unlinked) {
+    Json b = body;
+    b["lessonActivityId"] = c.activity;
+    const Streamed t = send_turn(s, token, thread, b, "unlinked-" + std::to_string(++n));
+    EXPECT_EQ(t.result["ok"], true) << c.name << " " << t.answer.body;
+    EXPECT_FALSE(t.result.contains("lessonReferences") && !t.result["lessonReferences"].empty()) << c.name;
+  }
+  Json as_text = body;
+  as_text["lessonActivityId"] = std::to_string(day1["id"].get<long long>());
+  EXPECT_EQ(send_turn(s, token, thread, as_text, "lesson-text").result["lessonReferences"], expected);
 }
 
 }  // namespace
