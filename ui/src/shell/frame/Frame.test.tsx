@@ -88,6 +88,15 @@ describe('the frame', () => {
     await waitFor(() => expect(document.activeElement).toBe(railItem));
   });
 
+  it('says so in the track dialog when the build carries none of the edition’s tracks', async () => {
+    const rt = await renderFrame({ editionKey: 'zentrova-global' });
+    await userEvent.click(await screen.findByRole('button', { name: /免登录/ }));
+    await userEvent.click((await screen.findAllByRole('button', { name: '切换学习赛道' }))[0]);
+    await waitFor(() => expect(rt.state().overlay).toBe('track'));
+    const dialog = await screen.findByRole('dialog');
+    expect(dialog.textContent).toContain('这个版本还没有装入学习赛道');
+  });
+
   it('replaces a failing workspace with the error card and leaves it behind on navigation', async () => {
     const quiet = vi.spyOn(console, 'error').mockImplementation(() => {});
     const original = workspaceScreens.sprint;

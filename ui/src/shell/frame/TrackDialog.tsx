@@ -1,12 +1,15 @@
 // The track dialog of multi-track editions: one card per track; choosing one
-// switches the track and closes the dialog.
-import { Check } from 'lucide-react';
+// switches the track and closes the dialog. A build that carries none of the
+// edition's track bundles says so instead of showing an empty dialog.
+import { Check, Layers } from 'lucide-react';
 import { useMemo } from 'react';
 import { Button } from 'react-aria-components';
 import { tracksForEdition } from '../../core/trackView';
-import { cx, Dialog } from '../../ui';
+import { cx, Dialog, EmptyState } from '../../ui';
 import { selectActiveTrackId, selectCopy, selectLocale } from '../store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
+import { useTexts } from '../texts';
+import { frameTexts } from './frameTexts';
 
 function TrackCards({ onChosen }: { onChosen: () => void }) {
   const rt = useStudioRuntime();
@@ -18,6 +21,8 @@ function TrackCards({ onChosen }: { onChosen: () => void }) {
     const all = tracksForEdition(rt.core, edition, locale, active);
     return all.ok ? all.value.tracks : [];
   }, [rt.core, edition, locale, active]);
+  const t = useTexts(frameTexts);
+  if (tracks.length === 0) return <EmptyState icon={Layers} title={t.noTracksTitle} body={t.noTracksBody} />;
   return (
     <ul className="track-cards">
       {tracks.map((track, index) => (

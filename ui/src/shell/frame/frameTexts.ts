@@ -10,4 +10,9 @@ export const frameTexts = {
   mainNavigation: { zh: '工作区', en: 'Workspaces' },
   account: { zh: '我的账户', en: 'My account' },
   campShelf: { zh: '训练营分类', en: 'Bootcamp shelf' },
+  noTracksTitle: { zh: '这个版本还没有装入学习赛道', en: 'No skill tracks are installed in this version' },
+  noTracksBody: {
+    zh: '赛道内容随应用一起发布；更新到包含赛道的版本后，就能在这里切换。',
+    en: 'Tracks ship with the app. Once a version that includes them is installed, you can switch between them here.',
+  },
 } satisfies Record<string, Bilingual>;
