@@ -6,19 +6,20 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { StudioCore } from '../../core/studioCore';
 import { loadTestCore } from '../../core/testing/loadTestCore';
-import { startStoreBackend, storeBackendBinary, type StoreBackend } from '../store/testing/storeBackend';
+import { referenceBackendBinary, startReferenceBackend, type ReferenceBackend } from '../../client/testing/referenceBackend';
+import { storeApiOf } from '../store/testing/storeBackend';
 import { communityClient } from './communityApi';
 import { CommunityFlow } from './communityFlow';
 
 const CAMP = 'concise-expression-7d';
-const { binary, required } = storeBackendBinary();
+const { binary, required } = referenceBackendBinary();
 let core: StudioCore;
-let backend: StoreBackend | null = null;
+let backend: ReferenceBackend | null = null;
 
 beforeAll(async () => {
   if (!binary) return;
   core = await loadTestCore();
-  backend = await startStoreBackend(binary);
+  backend = await startReferenceBackend(binary);
 }, 30_000);
 afterAll(() => backend?.stop());
 
@@ -28,7 +29,7 @@ function chinaDate(days: number): string {
 }
 
 async function cohortOfTwo() {
-  const control = backend!.api();
+  const control = storeApiOf(backend!);
   const made = await control<{ cohort: { cohortId: string } }>('/test-control/cohorts', {
     method: 'POST',
     body: { programSlug: CAMP, startDate: chinaDate(-1) },
@@ -37,12 +38,12 @@ async function cohortOfTwo() {
   const cohortId = made.data.cohort.cohortId;
   const learners = [];
   for (const name of ['ada', 'bo']) {
-    const account = await backend!.signUp(`${name}.${process.pid}@example.com`);
+    const account = await backend!.registerAccount(`${name}.${process.pid}@example.com`);
     const granted = await control('/test-control/grants', { method: 'POST', body: { userId: account.userId, programSlug: CAMP, cohortId } });
     if (!granted.ok) throw new Error(granted.errorMessage);
     const flow = new CommunityFlow({
       core,
-      client: communityClient(backend!.api(account.token), cohortId),
+      client: communityClient(storeApiOf(backend!, account.token), cohortId),
       locale: 'zh-Hans',
       dayIndex: 1,
       now: () => Date.now(),
