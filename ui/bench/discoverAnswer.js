@@ -2,9 +2,9 @@
 // studio's own window (WebKitGTK) and in Chromium: enters the studio as a
 // guest and answers explore cards by key. Each binary answer is bracketed by
 // performance marks, from the key event to the frame that shows the next
-// card: the next card is in the DOM, a frame has been laid out for it
-// (requestAnimationFrame) and that frame's rendering task has ended (a
-// message posted from the frame callback runs after it). Slider and duel
+// card: the first frame whose callback finds the next card in the DOM, and
+// that frame's rendering done (a message posted from the frame callback runs
+// after it). Slider and duel
 // cards are answered untimed (a duel waits 180 ms by design).
 // Answers {n, median, max} in ms, or {error}.
 const done = arguments[arguments.length - 1];
@@ -32,29 +32,26 @@ const MEASURE = 'studio-answer-to-next-card';
     if (card.querySelector('.explore-slider')) return 'slider';
     return 'binary';
   };
-  const afterFramePainted = () =>
-    new Promise((resolve) =>
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve();
-        channel.port2.postMessage(null);
-      }),
-    );
-
-  // One timed answer: mark, key, wait for the next card (or the act's end), mark.
+  // One timed answer: mark, key, then at each frame whether the next card (or
+  // the act's end) is there; the frame that has it ends with a message posted
+  // from its callback. This frame callback is asked for before the page's own
+  // (the page reacts to the key after it), so the page's after-paint work is
+  // not counted.
   const timedAnswer = (before, serial) =>
     new Promise((resolve) => {
       const start = `${MARK}-${serial}`;
-      const observer = new MutationObserver(() => {
-        if (cardId() === before && !actComplete()) return;
-        observer.disconnect();
-        afterFramePainted().then(() => {
-          performance.mark(`${start}-painted`);
-          resolve(performance.measure(MEASURE, start, `${start}-painted`).duration);
+      const atFrame = () =>
+        requestAnimationFrame(() => {
+          if (cardId() === before && !actComplete()) return atFrame();
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => {
+            performance.mark(`${start}-painted`);
+            resolve(performance.measure(MEASURE, start, `${start}-painted`).duration);
+          };
+          channel.port2.postMessage(null);
         });
-      });
-      observer.observe(document.body, { subtree: true, childList: true, attributes: true });
       performance.mark(start);
+      atFrame();
       key(serial % 2 ? 'ArrowLeft' : 'ArrowRight');
     });
 

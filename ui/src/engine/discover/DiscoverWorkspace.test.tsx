@@ -44,6 +44,18 @@ describe('the discover workspace', () => {
     expect(rt.slice('discover').act.records).toHaveLength(0);
   });
 
+  it('keeps the focus on the card after the button that answered went away with it', async () => {
+    await renderWorkspace();
+    const counter = await screen.findByText('01/05');
+    const right = screen.getByRole('button', { name: /^选右侧：/ });
+    act(() => right.focus());
+    await act(async () => {
+      fireEvent.click(right);
+    });
+    await waitFor(() => expect(counter.textContent).toBe('02/05'));
+    await waitFor(() => expect(document.activeElement?.classList.contains('explore-card')).toBe(true));
+  });
+
   it('runs a node check by keys to its review and stays there after the map changes', async () => {
     const rt = await renderWorkspace();
     await screen.findByText('01/05');

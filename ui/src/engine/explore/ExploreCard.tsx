@@ -12,6 +12,7 @@ import { fill } from '../../shell/texts';
 import type { CopyTable } from '../../core/copy';
 import { dragPose, releaseAnswer } from './dragPhysics';
 import { STOPS, type ExploreKeyIntent } from './exploreKeys';
+import { afterNextPaint } from './afterNextPaint';
 import { useCardReveal } from './useCardReveal';
 
 export const DUEL_HIGHLIGHT_MS = 180;
@@ -59,11 +60,12 @@ export function ExploreCard(props: ExploreCardProps) {
   const [artFailed, setArtFailed] = useState(false);
   const article = useRef<HTMLElement>(null);
   // When the control that answered went away with the last card, the focus
-  // moves to this one instead of being lost.
-  useEffect(() => {
+  // moves to this one instead of being lost: once the card has been painted,
+  // since focusing forces a layout that would otherwise hold up that frame.
+  useEffect(() => afterNextPaint(() => {
     const active = document.activeElement;
     if (!active || active === document.body) article.current?.focus({ preventScroll: true });
-  }, []);
+  }), []);
   return (
     <article
       ref={article}

@@ -3,14 +3,22 @@ import { useSyncExternalStore } from 'react';
 
 const QUERY = '(prefers-reduced-motion: reduce)';
 
-function subscribe(onChange: () => void): () => void {
-  if (typeof window === 'undefined' || !window.matchMedia) return () => {};
-  const list = window.matchMedia(QUERY);
-  list.addEventListener('change', onChange);
-  return () => list.removeEventListener('change', onChange);
+// One query list for the page: every render reads it, and making a new one
+// each time (matchMedia) costs more than the rest of a card's render.
+let list: MediaQueryList | null | undefined;
+function query(): MediaQueryList | null {
+  if (list === undefined) list = typeof window !== 'undefined' && window.matchMedia ? window.matchMedia(QUERY) : null;
+  return list;
 }
 
-const read = () => typeof window !== 'undefined' && !!window.matchMedia?.(QUERY).matches;
+function subscribe(onChange: () => void): () => void {
+  const current = query();
+  if (!current) return () => {};
+  current.addEventListener('change', onChange);
+  return () => current.removeEventListener('change', onChange);
+}
+
+const read = () => query()?.matches ?? false;
 
 export function useReducedMotion(): boolean {
   return useSyncExternalStore(subscribe, read, () => false);
