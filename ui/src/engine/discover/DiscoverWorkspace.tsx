@@ -1,11 +1,10 @@
 // The discover workspace: its header (signals, lit topics, checks, the
 // matched camp), the three tabs (arrow keys move between them) and the open
 // tab. The map tab is ringed briefly after each recorded answer.
-import { useEffect, useState } from 'react';
 import { selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { useTexts } from '../../shell/texts';
-import { Button, cx, Tab, TabList, TabPanel, Tabs } from '../../ui';
+import { Button, Tab, TabList, TabPanel, Tabs } from '../../ui';
 import { CheckTab } from '../check/CheckTab';
 import { ExploreTab } from '../explore/ExploreTab';
 import { useReducedMotion } from '../explore/useReducedMotion';
@@ -16,8 +15,6 @@ import { selectExploreFeed } from './discoverSelectors';
 import { useDeferredGrowthMap } from './useDeferredGrowthMap';
 import { discoverTexts, inLocale, tabNames } from './discoverTexts';
 import './discover.css';
-
-const RING_MS = 220;
 
 function WorkspaceHeader() {
   const rt = useStudioRuntime();
@@ -60,32 +57,33 @@ function WorkspaceHeader() {
   );
 }
 
+// The map tab's brief ring after each recorded answer: a CSS animation that
+// restarts with the answer count, so an answer re-renders this mark only.
+function AnswerRing() {
+  const pulse = useStudioSelector(({ state }) => state.features.discover.answerPulse);
+  const reducedMotion = useReducedMotion();
+  if (pulse === 0 || reducedMotion) return null;
+  return <span key={pulse} className="discover__tab-ring" aria-hidden />;
+}
+
 export default function DiscoverWorkspace() {
   const ops = useStudioOperations();
   const t = useTexts(discoverTexts);
   const locale = useStudioSelector(selectLocale);
   const tab = useStudioSelector(({ state }) => state.features.discover.tab);
-  const pulse = useStudioSelector(({ state }) => state.features.discover.answerPulse);
-  const reducedMotion = useReducedMotion();
-  const [ringed, setRinged] = useState(false);
-  const feed = useStudioSelector(selectExploreFeed);
+  // Whether there is a feed at all: the tabs do not re-render with each answer.
+  const hasFeed = useStudioSelector((view) => selectExploreFeed(view) !== null);
 
-  useEffect(() => {
-    if (pulse === 0 || reducedMotion) return;
-    setRinged(true);
-    const timer = setTimeout(() => setRinged(false), RING_MS);
-    return () => clearTimeout(timer);
-  }, [pulse, reducedMotion]);
-
-  if (!feed) return <p className="discover-empty">{t.noTrack}</p>;
+  if (!hasFeed) return <p className="discover-empty">{t.noTrack}</p>;
   return (
     <div className="discover">
       <WorkspaceHeader />
       <Tabs className="discover__tabs" selectedKey={tab} onSelectionChange={(key) => ops.setDiscoverTab(key as DiscoverTab)}>
         <TabList aria-label={t.tabs} className="discover__tablist">
           <Tab id="explore">{inLocale(tabNames.explore, locale)}</Tab>
-          <Tab id="map" className={cx(ringed && 'discover__tab--ringed')}>
+          <Tab id="map" className="discover__tab--map">
             {inLocale(tabNames.map, locale)}
+            <AnswerRing />
           </Tab>
           <Tab id="check">{inLocale(tabNames.check, locale)}</Tab>
         </TabList>

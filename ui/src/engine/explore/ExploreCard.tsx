@@ -53,9 +53,32 @@ export interface ExploreCardProps {
   onAnswer(answer: CardAnswer): void;
 }
 
+// The card's text with its reveal: on its own, so that each step of the
+// reveal re-renders these two lines and not the answer controls.
+function CardText({ core, card, texts, instant }: { core: StudioCore; card: SwipeCard; texts: Record<string, string>; instant: boolean }) {
+  const reveal = useCardReveal(core, card.id, card.situation, card.question, instant);
+  return (
+    <div
+      className="explore-card__text"
+      onClick={reveal.complete ? undefined : reveal.showAll}
+      title={reveal.complete ? undefined : texts.showAll}
+    >
+      {/* Screen readers get the whole text at once; the reveal is visual only. */}
+      <span className="visually-hidden" id={`card-${card.id}-prompt`}>
+        {card.situation} {card.question}
+      </span>
+      <p className="explore-card__scenario" aria-hidden>
+        {reveal.scenario}
+      </p>
+      <p className="explore-card__prompt" aria-hidden>
+        {reveal.prompt}
+      </p>
+    </div>
+  );
+}
+
 export function ExploreCard(props: ExploreCardProps) {
   const { core, card, feedCard, texts, reducedMotion, instantText } = props;
-  const reveal = useCardReveal(core, card.id, card.situation, card.question, reducedMotion || instantText);
   // A picture that cannot be loaded falls back to the plain header.
   const [artFailed, setArtFailed] = useState(false);
   const article = useRef<HTMLElement>(null);
@@ -79,22 +102,7 @@ export function ExploreCard(props: ExploreCardProps) {
       ) : (
         <div className="explore-card__art explore-card__art--plain" aria-hidden />
       )}
-      <div
-        className="explore-card__text"
-        onClick={reveal.complete ? undefined : reveal.showAll}
-        title={reveal.complete ? undefined : texts.showAll}
-      >
-        {/* Screen readers get the whole text at once; the reveal is visual only. */}
-        <span className="visually-hidden" id={`card-${card.id}-prompt`}>
-          {card.situation} {card.question}
-        </span>
-        <p className="explore-card__scenario" aria-hidden>
-          {reveal.scenario}
-        </p>
-        <p className="explore-card__prompt" aria-hidden>
-          {reveal.prompt}
-        </p>
-      </div>
+      <CardText core={core} card={card} texts={texts} instant={reducedMotion || instantText} />
       {card.modality === 'binary_swipe' && <BinaryInput {...props} />}
       {card.modality === 'spectrum_slider' && <SliderInput {...props} />}
       {card.modality === 'pairwise_duel' && <DuelInput {...props} />}

@@ -31,7 +31,8 @@ export function useCardReveal(core: StudioCore, key: string, scenario: string, p
       return;
     }
     const started = performance.now();
-    setState({ key, elapsed: 0 });
+    // A fresh card starts at 0 already; only a changed plan restarts it.
+    setState((s) => (s.key === key && s.elapsed === 0 ? s : { key, elapsed: 0 }));
     const timer = setInterval(() => {
       const t = performance.now() - started;
       setState({ key, elapsed: t >= plan.totalMs ? Infinity : t });
