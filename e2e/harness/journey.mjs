@@ -136,6 +136,11 @@ class World {
   }
 
   async stop() {
+    // The lesser accessibility findings (moderate, minor), screen by screen,
+    // for a reviewer; serious ones have failed their step already.
+    if (this.studio.violationsSeen.length) {
+      fs.writeFileSync(path.join(this.workDir, 'accessibility.json'), `${JSON.stringify(this.studio.violationsSeen, null, 2)}\n`);
+    }
     await this.quitStudio();
     for (const stop of this.stoppers.reverse()) await stop();
     sweepLeftovers(this.runId);
