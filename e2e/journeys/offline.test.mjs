@@ -1,6 +1,7 @@
 // The backend failing and coming back: the studio says it is offline and
-// keeps the answers given meanwhile; once the backend answers again it says
-// so, and the next sync delivers those answers, none lost and none twice.
+// keeps the answers given meanwhile, across a restart too; once the backend
+// answers again it says so, and the next sync delivers those answers, none
+// lost and none twice.
 import { journey } from '../harness/journey.mjs';
 import { button, text } from '../harness/locate.mjs';
 import { accountToken, backendHolds, openAccount } from '../steps/account.mjs';
@@ -12,7 +13,8 @@ const email = 'offline.learner@example.com';
 const password = 'a long enough passphrase';
 const BATCH = '/api/v2/evidence/batch';
 
-journey('a backend fault, then recovery', async (studio, { backend }) => {
+journey('a backend fault, then recovery', async (studio, world) => {
+  const { backend } = world;
   await openWelcome(studio);
   await registerByEmail(studio, backend, email, password);
   const token = await accountToken(backend, email, password);
@@ -41,6 +43,11 @@ journey('a backend fault, then recovery', async (studio, { backend }) => {
     });
   });
   await backendHolds(studio, backend, token, 1);
+  await world.relaunch();
+  await studio.screen('restarted while the backend still fails', async () => {
+    await seeHome(studio);
+    await studio.see(text(/^04\/05$/));
+  });
 
   await backend.clearFaults();
   await openSettings(studio);
