@@ -15,7 +15,9 @@
 namespace {
 
 using studio::Json;
+using studio::array_or_empty;
 using studio::integer_or;
+using studio::object_or_empty;
 using studio::string_or;
 using namespace studio::devserver;
 using namespace studio::devserver::bench;
@@ -60,8 +62,9 @@ const Cohort& cohort() {
       out.learners.push_back(a);
     }
     const std::string& token = out.learners[0].token;
-    for (const Json& a : request(out.base + "/workspace", nullptr, token).json()["workspace"]["activities"]) {
-      out.activity_ids.push_back(a["id"].get<long long>());
+    const Json workspace = request(out.base + "/workspace", nullptr, token).json();
+    for (const Json& a : array_or_empty(object_or_empty(workspace, "workspace"), "activities")) {
+      out.activity_ids.push_back(integer_or(a, "id", 0));
     }
     for (const Account& a : out.learners) {
       const Json sent = post(out.base + "/submissions",
