@@ -48,7 +48,10 @@ Review write_review(TextWriter& writer, const ReviewInput& input) {
       "再指出一处最值得改的地方，最后给一个明天就能做的小动作。不要替学员重写整段作业。";
   request.prompt = "今天的主题：" + input.day_title + "（" + input.core_idea + "）\n学员的作业：\n" + input.main_text;
   request.facts = Json{{"dayTitle", input.day_title}, {"coreIdea", input.core_idea}, {"draft", input.main_text}};
-  const WriteResult written = writer.write(request, [](std::string_view) { return true; });
+  // Nobody watches this letter being written: the offline writer's text is
+  // taken whole, without the pauses that pace a streamed reply.
+  const WriteResult written = writer.source() == "template" ? WriteResult{}
+                                                            : writer.write(request, [](std::string_view) { return true; });
   if (written.ok && !written.text.empty()) {
     r.letter = written.text;
     r.source = std::string(writer.source());
