@@ -258,6 +258,26 @@ Result<Json> set_history(Studio& s, const Json& args) {
   return Json{{"count", s.run_state().growthHistory.size()}};
 }
 
+namespace {
+// The backend's history, newest first, with a record just stored: its
+// earlier copy (the same id, else the same task of the same day) gives way.
+void put_in_history(Json& history, const Json& record) {
+  const std::string id = string_or(record, "id");
+  const auto same = [&](const Json& item) {
+    if (!id.empty()) return string_or(item, "id") == id;
+    return string_or(item, "kind") == string_or(record, "kind") && string_or(item, "taskId") == string_or(record, "taskId") &&
+           string_or(item, "planLocalDate") == string_or(record, "planLocalDate");
+  };
+  Json kept = Json::array({record});
+  if (history.is_array()) {
+    for (auto& item : history) {
+      if (!same(item)) kept.push_back(std::move(item));
+    }
+  }
+  history = std::move(kept);
+}
+}  // namespace
+
 Result<Json> apply_record_result(Studio& s, const Json& args) {
   auto record = growth::sanitize_record(object_or_empty(args, "record"));
   if (!record) return Error{"The backend's record has no usable kind or date."};
@@ -266,6 +286,7 @@ Result<Json> apply_record_result(Studio& s, const Json& args) {
   if (member(plans, date) != nullptr) growth::replace_plan_record(plans[date], *record, member(args, "progress"));
   auto log = log_of(s.vault());
   growth::apply_record(log, *record, string_or(args, "title"), format_iso_ms(number_or(args, "now", 0)));
+  put_in_history(s.run_state().growthHistory, *record);
   s.touch();
   return Json{{"syncedToCloud", true}};
 }

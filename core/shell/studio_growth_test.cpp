@@ -130,6 +130,7 @@ TEST_F(StudioGrowth, ABackendPlanTakesOverTodayAndAStoredRecordReplacesItsPredec
       {"id":"w","kind":"expression","title":"W"}]},
     "records":[{"id":"x1","kind":"reading","taskId":"r","planLocalDate":"2026-06-15","optionId":"a","revision":1}]})").value();
   ASSERT_TRUE(studio_growth::cache_plan_view(studio_, Json{{"view", view}, {"now", kT0}}).ok());
+  ASSERT_TRUE(studio_growth::set_history(studio_, Json{{"items", view["records"]}, {"now", kT0}}).ok());
   Json today = studio_growth::day(studio_, day_args("2026-06-15"));
   EXPECT_EQ(today["mode"], "backend");
   EXPECT_EQ(today["focusAxis"]["id"], "communication:repair");
@@ -139,15 +140,30 @@ TEST_F(StudioGrowth, ABackendPlanTakesOverTodayAndAStoredRecordReplacesItsPredec
       studio_, Json{{"dateKey", "2026-06-15"}, {"kind", "reading"}, {"taskId", "r"}, {"choiceIndex", 1}, {"operationId", "o"}});
   EXPECT_EQ(request["body"]["expectedRevision"], 1);
   EXPECT_EQ(request["body"]["optionId"], "b");
-  studio_growth::apply_record_result(
-      studio_, Json{{"dateKey", "2026-06-15"},
-                    {"record", {{"id", "x1"}, {"kind", "reading"}, {"taskId", "r"}, {"planLocalDate", "2026-06-15"},
-                                {"optionId", "b"}, {"revision", 2}}},
-                    {"now", kT0}});
+  ASSERT_TRUE(studio_growth::apply_record_result(
+                  studio_, Json{{"dateKey", "2026-06-15"},
+                                {"record", {{"id", "x1"}, {"kind", "reading"}, {"taskId", "r"}, {"planLocalDate", "2026-06-15"},
+                                            {"optionId", "b"}, {"revision", 2}}},
+                                {"now", kT0}})
+                  .ok());
   today = studio_growth::day(studio_, day_args("2026-06-15"));
   EXPECT_EQ(today["reading"]["chosenIndex"], 1);
   EXPECT_EQ(studio_.run_state().growthPlansByDate["2026-06-15"]["records"].size(), 1u);
   EXPECT_EQ(studio_.vault().value("growthRecords")["2026-06-15:r"]["choiceIndex"], 1);
+  // The history the records view shows holds the stored revision, once.
+  const Json& history = studio_.run_state().growthHistory;
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0]["revision"], 2);
+
+  // A first record of another task joins the history at its head.
+  ASSERT_TRUE(studio_growth::apply_record_result(
+                  studio_, Json{{"dateKey", "2026-06-15"},
+                                {"record", {{"id", "x2"}, {"kind", "expression"}, {"taskId", "w"}, {"planLocalDate", "2026-06-15"},
+                                            {"text", "t"}, {"revision", 1}}},
+                                {"now", kT0}})
+                  .ok());
+  ASSERT_EQ(studio_.run_state().growthHistory.size(), 2u);
+  EXPECT_EQ(studio_.run_state().growthHistory[0]["id"], "x2");
 }
 
 TEST_F(StudioGrowth, TheDayFocusFollowsTheGrowthMapsJudgmentOfEachPillar) {

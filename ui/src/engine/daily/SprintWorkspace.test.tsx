@@ -97,6 +97,17 @@ describe('the Daily Growth workspace', () => {
     expect(screen.getByText('✓ 短读与判断')).toBeTruthy();
   });
 
+  it('walks to another week and back by the month it shows', async () => {
+    await renderSprint(at(16, 10));
+    const user = userEvent.setup();
+    const month = () => within(screen.getByRole('navigation')).getByRole('button', { name: '2026年12月 · 回到本周' });
+    expect(month().hasAttribute('disabled')).toBe(true);
+    await user.click(screen.getByRole('button', { name: '上一周' }));
+    expect(dayButton(/^12月7日$/)).toBeTruthy();
+    await user.click(month());
+    expect(dayButton(/^12月16日 · 今天$/).getAttribute('aria-pressed')).toBe('true');
+  });
+
   it('moves to the new day at midnight and keeps yesterday in the week strip', async () => {
     await renderSprint(at(15, 23, 58));
     const user = userEvent.setup();
@@ -116,9 +127,7 @@ describe('the Daily Growth workspace', () => {
     expect(screen.getByRole('button', { name: /短读 · 1 篇/ })).toBeTruthy();
 
     // Yesterday carries its dot; picking it opens its records.
-    const yesterday = dayButton(/12月15日/);
-    expect(yesterday.getAttribute('aria-label')).toContain('已有记录');
-    await user.click(yesterday);
+    await user.click(dayButton(/^12月15日 · 已有记录$/));
     await screen.findByRole('heading', { name: '已完成成长记录' });
     expect(screen.getByText('✓ 短读与判断')).toBeTruthy();
     expect(screen.getByText('选择 B')).toBeTruthy();

@@ -37,13 +37,18 @@ export function WeekStrip({ week, selected, t, onSelect, onWeek }: WeekStripProp
               <Button
                 variant="quiet"
                 className={cx('week-day', d.dateKey === selected && 'week-day--selected', d.isToday && 'week-day--today')}
-                aria-label={label}
                 aria-pressed={d.dateKey === selected}
                 isDisabled={d.isFuture}
                 onPress={() => onSelect(d.dateKey)}
               >
-                <span className="week-day__name">{t.weekdays[d.weekday]}</span>
-                <span className="week-day__number tabular">{d.day}</span>
+                {/* Read as the full date (which holds the day's number shown); seen as weekday and number. */}
+                <span className="visually-hidden">{label}</span>
+                <span className="week-day__name" aria-hidden>
+                  {t.weekdays[d.weekday]}
+                </span>
+                <span className="week-day__number tabular" aria-hidden>
+                  {d.day}
+                </span>
                 <span className={cx('week-day__dot', d.marked && 'week-day__dot--on')} aria-hidden />
               </Button>
             </li>
@@ -51,8 +56,9 @@ export function WeekStrip({ week, selected, t, onSelect, onWeek }: WeekStripProp
         })}
       </ol>
       <IconButton icon={ChevronRight} label={t.nextWeek} onPress={() => onWeek(week.nextWeekStart)} />
-      <Button variant="quiet" size="sm" aria-label={t.backToThisWeek} isDisabled={week.containsToday} onPress={() => onWeek('')}>
+      <Button variant="quiet" size="sm" isDisabled={week.containsToday} onPress={() => onWeek('')}>
         {monthLabel(t, week.days[3]?.dateKey ?? week.weekStart)}
+        <span className="visually-hidden"> · {t.backToThisWeek}</span>
       </Button>
     </nav>
   );
