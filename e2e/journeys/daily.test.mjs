@@ -10,7 +10,7 @@ import { openWelcome, registerByEmail } from '../steps/welcome.mjs';
 
 const email = 'daily.learner@example.com';
 const password = 'a long enough passphrase';
-const practice = '我想先确认一下：你希望周五前拿到初稿，还是直接要终稿？我这边周四下午能给初稿。';
+const practice = '刚才吼你是我不对，对不起。题做错了不代表你笨，等你想好了，我们一起再看一遍。';
 
 async function growthRecords(backend) {
   const { accessToken } = await backend.ok('POST', '/api/mobile/v1/account/login', {
