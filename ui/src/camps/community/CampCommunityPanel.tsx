@@ -16,6 +16,7 @@ export function CampCommunityPanel({ campId }: { campId: string }) {
   const [open, setOpen] = useState(false);
   const locale = useStudioSelector(selectLocale);
   const blur = useStudioSelector(selectPrivacyBlur);
+  const isMac = useStudioSelector(({ state }) => state.platformInfo.isMacos);
   const day = useStudioSelector(({ state }) => state.activeDayIndex);
   const signedIn = useStudioSelector(({ state }) => accessTokenOf(state.session) !== undefined && !isGuestSession(state.session));
   const runtime = useStudioSelector(() => campsSlice(rt).campEnrollments[campId]);
@@ -41,6 +42,7 @@ export function CampCommunityPanel({ campId }: { campId: string }) {
           zeroBased={zeroBased}
           locale={locale}
           privacyBlur={blur}
+          submitKey={isMac ? '⌘+Enter' : 'Ctrl+Enter'}
           timezoneOffset={new Date(rt.now()).getTimezoneOffset()}
           now={rt.now}
         />

@@ -22,7 +22,7 @@ function mount() {
   backend.on(paths.summary, ok({ cohort: { name: '班级' }, permissions: { canPost: true, canComment: true } }));
   backend.on(paths.posts(null, 'all'), ok({ items: [{ id: 'p1', author: { userId: 'u1', displayName: '<i>A</i>' }, body: hostile, commentCount: 0 }] }));
   const view = render(
-    <CommunitySpace core={core} api={backend.api} cohortId="c-9" dayIndex={0} zeroBased locale="zh-Hans" privacyBlur={false} timezoneOffset={-480} now={() => 0} />,
+    <CommunitySpace core={core} api={backend.api} cohortId="c-9" dayIndex={0} zeroBased locale="zh-Hans" privacyBlur={false} submitKey="Ctrl+Enter" timezoneOffset={-480} now={() => 0} />,
   );
   return { backend, view };
 }
@@ -49,7 +49,7 @@ describe('community space', () => {
   it('Ctrl+Enter posts the composer text, except while an input method composes', async () => {
     const { backend } = mount();
     backend.on(paths.newPost, ok({ post: { id: 'p2', author: { userId: 'me' }, topicTag: 'daily_work', body: '今天的尝试', isMine: true } }));
-    const editor = await screen.findByPlaceholderText(/⌘\+Enter 快速发布/);
+    const editor = await screen.findByPlaceholderText(/（Ctrl\+Enter 快速发布）/);
     fireEvent.change(editor, { target: { value: '今天的尝试' } });
     fireEvent.keyDown(editor, { key: 'Enter', ctrlKey: true, isComposing: true });
     expect(backend.callsTo(paths.newPost)).toHaveLength(0);

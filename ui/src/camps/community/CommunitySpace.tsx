@@ -26,6 +26,8 @@ export interface CommunitySpaceProps {
   zeroBased: boolean;
   locale: string;
   privacyBlur: boolean;
+  /** The post chord as this platform writes it: "⌘+Enter" or "Ctrl+Enter". */
+  submitKey: string;
   timezoneOffset: number;
   now(): number;
 }
@@ -72,7 +74,7 @@ export function CommunitySpace(props: CommunitySpaceProps) {
       )}
       {state.view.banner && <Notice>{state.view.banner}</Notice>}
       {state.blockedOpen && <BlockedList {...part} core={core} timezoneOffset={props.timezoneOffset} />}
-      {state.view.canPost && <Composer {...part} privacyBlur={props.privacyBlur} />}
+      {state.view.canPost && <Composer {...part} privacyBlur={props.privacyBlur} submitKey={props.submitKey} />}
       {state.error && <Notice tone="error">{state.error}</Notice>}
       {state.notice && <Notice tone="ok">{state.notice}</Notice>}
       {state.topicNotice && (

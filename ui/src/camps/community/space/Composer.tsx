@@ -7,7 +7,8 @@ import { blurred, isSubmitChord, type Part } from './parts';
 
 export const MAX_POST_CHARS = 4000;
 
-export function Composer({ flow, state, t, privacyBlur }: Part & { privacyBlur: boolean }) {
+/** `submitKey` names the chord as this platform writes it ("⌘+Enter", "Ctrl+Enter"). */
+export function Composer({ flow, state, t, privacyBlur, submitKey }: Part & { privacyBlur: boolean; submitKey: string }) {
   const [text, setText] = useState('');
   const [topic, setTopic] = useState('daily_work');
   const busy = state.busy.includes('post');
@@ -32,7 +33,7 @@ export function Composer({ flow, state, t, privacyBlur }: Part & { privacyBlur: 
         rows={4}
         maxLength={MAX_POST_CHARS}
         value={text}
-        placeholder={t.composerPlaceholder}
+        placeholder={t.composerPlaceholder(submitKey)}
         onChange={(e) => setText(e.target.value)}
         onKeyDown={(e) => {
           if (isSubmitChord(e)) {
