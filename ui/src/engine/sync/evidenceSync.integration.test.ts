@@ -17,6 +17,7 @@ import { EVIDENCE_PATHS } from './evidenceFlush';
 const { binary, required } = referenceBackendBinary();
 const BATCH = EVIDENCE_PATHS.batch;
 const MERGE_GUEST = EVIDENCE_PATHS.mergeGuest;
+const LIVENESS = '/api/v1/system/liveness';
 
 interface Card {
   id: string;
@@ -109,6 +110,24 @@ describe.skipIf(!binary && !required)('evidence sync against the reference backe
     const map = await backendMap(h);
     expect(map.summary).toMatchObject({ eventCount: 3, totalSwipes: 3 });
     expect(trackState(h)?.totalValidSwipes).toBe(3);
+  });
+
+  it('sends what waited once a probe finds the backend answering again, without an online event', async () => {
+    const h = await studio();
+    await signIn(h, await newAccount(h));
+    await fault(BATCH, { status: 503, code: 'SERVICE_UNAVAILABLE' });
+    await fault(LIVENESS, { status: 503, code: 'SERVICE_UNAVAILABLE' });
+    await h.rt.ops.refreshServerStatus();
+    expect(h.rt.state().serverOnline).toBe(false);
+    answerCards(h, 2);
+    await h.rt.ops.flushEvidence();
+    expect(queueLength(h)).toBe(2);
+
+    // The settings' connection check sees the backend again.
+    await backend.control('DELETE', '/test-control/faults');
+    await h.rt.ops.refreshServerStatus();
+    await vi.waitFor(() => expect(queueLength(h)).toBe(0), { timeout: 10_000 });
+    expect((await backendMap(h)).summary.eventCount).toBe(2);
   });
 
   it('sends events answered during a flush in the next one, none twice', async () => {

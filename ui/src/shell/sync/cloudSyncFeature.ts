@@ -129,21 +129,37 @@ export const cloudSyncFeature = defineFeature({
         else rt.set({ cloudSyncStatus: 'idle' });
       },
     );
+    const runOnlineHandlers = async () => {
+      for (const feature of features()) {
+        try {
+          await feature.onOnline?.(rt);
+        } catch (error) {
+          console.error(`[studio] ${feature.key} on reconnect:`, error instanceof Error ? error.message : String(error));
+        }
+      }
+    };
+    // The backend answering again after being unreachable, whichever probe
+    // saw it (a sync, the settings' connection check): what waited goes out.
+    const stopServerOnline = watch(
+      rt.store,
+      (s) => s.serverOnline,
+      (online, previous) => {
+        if (online === true && previous === false) void runOnlineHandlers();
+      },
+    );
     const onOnline = () => {
       void (async () => {
+        const before = rt.state().serverOnline;
         await rt.ops.refreshServerStatus();
-        for (const feature of features()) {
-          try {
-            await feature.onOnline?.(rt);
-          } catch (error) {
-            console.error(`[studio] ${feature.key} on reconnect:`, error instanceof Error ? error.message : String(error));
-          }
-        }
+        // A return from offline has already run the handlers through the watch.
+        if (before === false && rt.state().serverOnline === true) return;
+        await runOnlineHandlers();
       })();
     };
     window.addEventListener('online', onOnline);
     return () => {
       stopToken();
+      stopServerOnline();
       window.removeEventListener('online', onOnline);
     };
   },
