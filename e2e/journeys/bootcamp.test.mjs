@@ -1,9 +1,11 @@
 // A learner joins a camp with an activation code and works through day 1: a
-// draft written (saved on its own, also to the cloud), submitted with
-// Ctrl+Enter, the coach's review letter; the AI coach asked with the draft
-// attached (its preview has the phone number hidden), answering by stream;
-// then the cohort's community: a post, a reply and a like.
+// draft written (saved on its own, also to the cloud); the AI coach asked
+// with the draft attached (its preview has the phone number hidden),
+// answering by stream; the day submitted with Ctrl+Enter and the coach's
+// review letter; the day exported as a Markdown handcard into Downloads;
+// then the cohort's community: a post shown as written, a reply and a like.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { journey } from '../harness/journey.mjs';
 import { button, css, heading, text, textbox } from '../harness/locate.mjs';
 import { ctrl, Key } from '../steps/keys.mjs';
@@ -68,6 +70,16 @@ journey('a bootcamp day in the workbench', async (studio, { backend }) => {
     await ctrl(studio, Key.ENTER);
     await studio.see(text('今日作业已提交，进度与成长地图已同步。'));
     await bringIntoView(studio, heading('教练点评回信'));
+  });
+
+  await studio.screen('the day exported as a Markdown handcard', async () => {
+    await studio.click(button('导出 .md 手卡'));
+    await studio.see(button('在文件夹中显示'));
+  });
+  await studio.step('the handcard is in Downloads', async () => {
+    const file = (await studio.textOf(css('.wb-exported span'))).replace(/^✓ /, '');
+    assert.match(file, /\/Downloads\/.+\.md$/);
+    assert.match(fs.readFileSync(file, 'utf8'), /开口第一句直接亮底牌/);
   });
 
   await studio.screen('the cohort community', async () => {

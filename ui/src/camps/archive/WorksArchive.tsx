@@ -115,6 +115,7 @@ export function WorksArchive({ onCount }: { onCount?(count: number): void }) {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
   const t = useTexts(archiveTexts);
+  const isMac = useStudioSelector(({ state }) => state.platformInfo.isMacos);
   const copy = useStudioSelector(selectCopy);
   const blurred = useStudioSelector(selectPrivacyBlur);
   const signedIn = useSignedIn();
@@ -190,7 +191,7 @@ export function WorksArchive({ onCount }: { onCount?(count: number): void }) {
         <div className="wb-exported" role="status">
           <span>{fill(t.exported, { path: exported })}</span>
           <Button size="sm" variant="quiet" icon={FolderOpen} onPress={() => void revealFile(exported)}>
-            {t.reveal}
+            {isMac ? t.reveal : t.showInFolder}
           </Button>
         </div>
       )}

@@ -25,6 +25,8 @@ export const archiveTexts = {
   letter: { zh: '教练点评回信', en: 'Coach Feedback' },
   exported: { zh: '✓ 已导出至 {path}', en: '✓ Exported to {path}' },
   reveal: { zh: '在访达中显示', en: 'Reveal in Finder' },
+  /** The same off the Mac, where there is no Finder. */
+  showInFolder: { zh: '在文件夹中显示', en: 'Show in Folder' },
   exportFailed: { zh: '导出手卡失败，请稍后重试。', en: 'Failed to export Markdown handcard.' },
   before: { zh: '修改前：', en: 'Before: ' },
   localWorks: { zh: '本机作品', en: 'On this device' },

@@ -52,6 +52,7 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
   const t = useTexts(workbenchTexts);
+  const isMac = useStudioSelector(({ state }) => state.platformInfo.isMacos);
   const copy = useStudioSelector(selectCopy);
   const chinese = useStudioSelector(selectChinese);
   const blurred = useStudioSelector(selectPrivacyBlur);
@@ -295,6 +296,15 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
               {copy.toggleCoachShortcut}
             </Button>
           </div>
+          {/* In the title bar, so the export's confirmation is seen wherever the column is scrolled. */}
+          {exported && (
+            <div className="wb-exported" role="status">
+              <span>✓ {exported}</span>
+              <Button size="sm" variant="quiet" icon={FolderOpen} onPress={() => void revealFile(exported)}>
+                {isMac ? t.revealInFolder : t.showInFolder}
+              </Button>
+            </div>
+          )}
         </header>
 
         <div className="wb-column">
@@ -313,14 +323,6 @@ export function Workbench({ camp }: { camp: CampDefinition }) {
                 {t.dismiss}
               </Button>
             </section>
-          )}
-          {exported && (
-            <div className="wb-exported" role="status">
-              <span>✓ {exported}</span>
-              <Button size="sm" variant="quiet" icon={FolderOpen} onPress={() => void revealFile(exported)}>
-                {t.revealInFolder}
-              </Button>
-            </div>
           )}
           {conflict && (
             <section className="wb-conflict" role="alert" aria-labelledby="wb-conflict-title">

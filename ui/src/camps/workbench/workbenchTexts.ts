@@ -36,6 +36,8 @@ export const workbenchTexts = {
   welcomeLetter: { zh: '入营欢迎信', en: 'Welcome Letter' },
   dismiss: { zh: '收起', en: 'Dismiss' },
   revealInFolder: { zh: '在访达中显示', en: 'Reveal in Finder' },
+  /** The same off the Mac, where there is no Finder. */
+  showInFolder: { zh: '在文件夹中显示', en: 'Show in Folder' },
   exportFailed: { zh: '导出手卡失败：{message}', en: 'Export failed: {message}' },
   exportFailedGeneric: { zh: '导出 Markdown 手卡失败，请检查下载目录权限。', en: 'Failed to export Markdown handcard.' },
   retryLoad: { zh: '重新加载课程', en: 'Retry' },
