@@ -133,6 +133,8 @@ describe('the enrollment page', () => {
     await screen.findByRole('heading', { name: '你已拥有本营学习权益 · 请选择开营期次' });
     expect(await screen.findByText('2026-04-01 至 2026-04-07 · 剩余 4 席')).toBeTruthy();
     expect(screen.getByRole('button', { name: '名额已满 / 暂未开放' }).hasAttribute('disabled')).toBe(true);
+    // The rows' buttons read alike; each is described by its own cohort.
+    expect(screen.getByRole('button', { name: '加入此期并开始学习', description: '四月营 2026-04-01 至 2026-04-07 · 剩余 4 席' })).toBeTruthy();
     expect(h.transport.to('/api/mobile/v1/activation-codes/redeem')[0].json).toEqual({ code: 'DEMO-CAMP-2026' });
     expect(rt.state().activeCampId).toBe(CAMP);
   });

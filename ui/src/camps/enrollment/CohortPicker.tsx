@@ -50,15 +50,18 @@ export function CohortPicker({ campId, entitlementId, copy }: { campId: string; 
         <ul className="enroll-picker__list">
           {cohorts.map((cohort) => {
             const open = cohort.admissionStatus === 'open' && (cohort.remainingSeats ?? 0) > 0;
+            // Every row's button reads the same; its cohort's name and dates tell them apart.
+            const rowId = `enroll-cohort-${String(cohort.cohortId)}`;
             return (
               <li key={String(cohort.cohortId)} className="enroll-cohort">
                 <div>
-                  <p className="enroll-cohort__name">{cohort.name}</p>
-                  <p className="enroll-cohort__dates tabular">
+                  <p id={`${rowId}-name`} className="enroll-cohort__name">{cohort.name}</p>
+                  <p id={`${rowId}-dates`} className="enroll-cohort__dates tabular">
                     {fill(t.cohortDates, { start: dateOnly(cohort.startDate), end: dateOnly(cohort.endDate), seats: cohort.remainingSeats ?? 0 })}
                   </p>
                 </div>
                 <Button
+                  aria-describedby={`${rowId}-name ${rowId}-dates`}
                   variant={open ? 'primary' : 'secondary'}
                   isDisabled={!open || joining !== null}
                   busy={joining === String(cohort.cohortId)}

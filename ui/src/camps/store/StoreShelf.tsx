@@ -38,10 +38,11 @@ export function StoreShelf({ shelf, onChip, onOpenCamp, onBuyPass }: StoreShelfP
                 <Sparkles aria-hidden size={14} /> {hero.badge}
                 {hero.previewBadge && <span className="store__badge">Preview Only</span>}
               </p>
-              <h2 className="store__title">{hero.title}</h2>
+              <h2 id="store-hero-title" className="store__title">{hero.title}</h2>
               <p className="store__muted">{hero.hook}</p>
               <p className="store-hero__deliverable">{hero.deliverable}</p>
-              <Button variant="primary" onPress={() => onOpenCamp(hero.campId)}>
+              {/* The button shows the price alone; the camp's title says what it opens. */}
+              <Button variant="primary" aria-describedby="store-hero-title" onPress={() => onOpenCamp(hero.campId)}>
                 {hero.label}
               </Button>
             </article>
