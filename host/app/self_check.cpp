@@ -50,7 +50,9 @@ std::string vault_round_trip_script(const std::string& sizes) {
       const q = new URLSearchParams({ editionId: 'bench', accountId: 'mb' + mb }).toString();
       const url = host.endpoints.vault + '?' + q;
       await host.invoke('studio_selftest_probe_reset', {});
-      const [saveMs] = await time(() => fetch(url, { method: 'PUT', body: text }).then((r) => r.status));
+      // Sent as bytes, as the app sends the core's document.
+      const bytes = new TextEncoder().encode(text);
+      const [saveMs] = await time(() => fetch(url, { method: 'PUT', body: bytes }).then((r) => r.status));
       // Loaded as the app loads it: gzipped when large, inflated by the engine.
       const inflate = (r) => r.headers.get('X-Vault-Encoding') === 'gzip'
         ? new Response(r.body.pipeThrough(new DecompressionStream('gzip'))).text() : r.text();
