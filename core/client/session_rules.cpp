@@ -87,17 +87,7 @@ Json build_auth_session(const Json& answer, std::string_view typed_identifier, b
     login_email = first_text({member(identifiers, "email"), member(user, "loginEmail"), member(user, "email")});
   }
 
-  std::string display_name = text_of(member(user, "displayName"));
-  if (display_name.empty()) {
-    const size_t at = identifier.find('@');
-    if (at != std::string::npos) {
-      display_name = identifier.substr(0, at);
-    } else if (!identifier.empty()) {
-      display_name = std::string(china ? "学员 " : "Learner ") + std::string(last_code_points(identifier, 4));
-    } else {
-      display_name = china ? "语帆学员" : "Zentrova Learner";
-    }
-  }
+  const std::string display_name = profile_name(text_of(member(user, "displayName")), identifier, china);
 
   const std::string avatar = text_of(member(user, "avatarPreset"));
   const std::string device = text_of(member(object_or_empty(answer, "session"), "deviceName"));
@@ -114,6 +104,15 @@ Json build_auth_session(const Json& answer, std::string_view typed_identifier, b
   }
   session["deviceName"] = device.empty() ? device_name_for(user_agent, china) : device;
   return Json{{"ok", true}, {"session", std::move(session)}};
+}
+
+std::string profile_name(std::string_view display_name, std::string_view identifier, bool china) {
+  const std::string_view name = trim_js(display_name);
+  if (!name.empty()) return std::string(name);
+  const size_t at = identifier.find('@');
+  if (at != std::string_view::npos) return std::string(identifier.substr(0, at));
+  if (!identifier.empty()) return std::string(china ? "学员 " : "Learner ") + std::string(last_code_points(identifier, 4));
+  return china ? "语帆学员" : "Zentrova Learner";
 }
 
 Json apply_bind_identifier_answer(const Json& session, const Json& answer) {

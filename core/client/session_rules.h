@@ -5,6 +5,7 @@
 
 #include "api/json.h"
 
+#include <string>
 #include <string_view>
 
 namespace studio {
@@ -28,6 +29,12 @@ bool refresh_failure_signs_out(long long status);
 // -> {ok: true, session}
 Json build_auth_session(const Json& answer, std::string_view typed_identifier, bool china_family,
                         std::string_view user_agent);
+
+// The name a learner goes by, in the studio and to their cohort: their own
+// display name (trimmed) when set; else the part before "@" of an e-mail
+// identifier; else "学员 " / "Learner " and the identifier's last four
+// characters; else the product's generic learner name.
+std::string profile_name(std::string_view display_name, std::string_view identifier, bool china_family);
 
 // The session after the bind-identifier verify answer.
 Json apply_bind_identifier_answer(const Json& session, const Json& answer);

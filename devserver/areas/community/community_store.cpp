@@ -1,5 +1,6 @@
 #include "areas/community/community_store.h"
 
+#include "areas/accounts/member_name.h"
 #include "server/auth.h"
 #include "server/clock.h"
 #include "server/reply.h"
@@ -16,14 +17,21 @@ std::string not_blocked(const std::string& author) {
          " NOT IN (SELECT blocked_id FROM community_blocks WHERE cohort_id = ? AND blocker_id = ?))";
 }
 
-constexpr const char* kPostSelect =
-    "SELECT p.id, p.author_id, COALESCE(p.author_name, a.display_name, ''), COALESCE(a.avatar_preset, ''), p.role, "
+// A coach's post carries its author's name; a learner's is named from their account.
+const std::string kPostSelect =
+    "SELECT p.id, p.author_id, p.author_name, COALESCE(a.avatar_preset, ''), p.role, "
     "p.kind, COALESCE(p.title, ''), p.day_index, COALESCE(p.topic_tag, ''), p.body, p.created_at, "
     "(SELECT COUNT(*) FROM community_likes l WHERE l.post_id = p.id), "
     "(SELECT COUNT(*) FROM community_likes l WHERE l.post_id = p.id AND l.account_id = ?), "
     "(SELECT COUNT(*) FROM community_comments c WHERE c.post_id = p.id AND c.author_id NOT IN "
-    "  (SELECT blocked_id FROM community_blocks WHERE cohort_id = ? AND blocker_id = ?)) "
-    "FROM community_posts p LEFT JOIN accounts a ON a.id = p.author_id WHERE p.cohort_id = ?";
+    "  (SELECT blocked_id FROM community_blocks WHERE cohort_id = ? AND blocker_id = ?)), " +
+    std::string(accounts::kMemberNameColumns) +
+    " FROM community_posts p LEFT JOIN accounts a ON a.id = p.author_id WHERE p.cohort_id = ?";
+
+// The member named by the account columns of a row, from `first` on.
+std::string name_from(const SqlRow& row, int first) {
+  return accounts::member_name(row.optional_text(first), row.optional_text(first + 1), row.optional_text(first + 2));
+}
 
 SqlParams post_params(const Reader& r) {
   return {r.account_id, r.cohort_id, r.account_id, r.cohort_id, r.cohort_id, r.account_id};
@@ -33,7 +41,8 @@ Post post_from(const SqlRow& row) {
   Post p;
   p.id = row.text(0);
   p.author_id = row.optional_text(1);
-  p.author_name = row.text(2);
+  const auto coach_name = row.optional_text(2);
+  p.author_name = coach_name ? *coach_name : p.author_id ? name_from(row, 14) : std::string();
   p.avatar_preset = row.text(3);
   p.role = row.text(4);
   p.kind = row.text(5);
@@ -46,6 +55,14 @@ Post post_from(const SqlRow& row) {
   p.liked_by_me = row.integer(12) > 0;
   p.comment_count = row.integer(13);
   return p;
+}
+
+const std::string kCommentSelect = "SELECT c.id, c.post_id, c.author_id, c.body, c.created_at, " +
+                                   std::string(accounts::kMemberNameColumns) +
+                                   " FROM community_comments c JOIN accounts a ON a.id = c.author_id ";
+
+Comment comment_from(const SqlRow& row) {
+  return Comment{row.text(0), row.text(1), row.text(2), name_from(row, 5), row.text(3), row.integer(4)};
 }
 
 // "<created_at>.<id>": the last item of a page, where the next one starts.
@@ -84,7 +101,7 @@ PostPage list_posts(SqlSession& sql, const Reader& r, const PostQuery& q) {
   }
   params.push_back(static_cast<long long>(q.limit + 1));
   PostPage page;
-  for (const auto& row : sql.query(std::string(kPostSelect) + where + " ORDER BY p.created_at DESC, p.id DESC LIMIT ?",
+  for (const auto& row : sql.query(kPostSelect + where + " ORDER BY p.created_at DESC, p.id DESC LIMIT ?",
                                    params)) {
     page.items.push_back(post_from(row));
   }
@@ -99,7 +116,7 @@ std::optional<Post> find_post(SqlSession& sql, const Reader& r, const std::strin
   if (id.size() > 64) return std::nullopt;
   SqlParams params = post_params(r);
   params.push_back(id);
-  auto row = sql.query_one(std::string(kPostSelect) + not_blocked("p.author_id") + " AND p.id = ?", params);
+  auto row = sql.query_one(kPostSelect + not_blocked("p.author_id") + " AND p.id = ?", params);
   if (!row) return std::nullopt;
   return post_from(*row);
 }
@@ -146,11 +163,10 @@ Post set_like(SqlSession& sql, const Reader& r, const Post& post, bool liked, lo
 std::vector<Comment> list_comments(SqlSession& sql, const Reader& r, const std::string& post_id, int limit) {
   std::vector<Comment> out;
   for (const auto& row : sql.query(
-           "SELECT c.id, c.post_id, c.author_id, COALESCE(a.display_name, ''), c.body, c.created_at "
-           "FROM community_comments c JOIN accounts a ON a.id = c.author_id WHERE c.post_id = ?" +
+           kCommentSelect + "WHERE c.post_id = ?" +
                not_blocked("c.author_id") + " ORDER BY c.created_at, c.id LIMIT ?",
            {post_id, r.cohort_id, r.account_id, static_cast<long long>(limit)})) {
-    out.push_back(Comment{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.integer(5)});
+    out.push_back(comment_from(row));
   }
   return out;
 }
@@ -158,13 +174,11 @@ std::vector<Comment> list_comments(SqlSession& sql, const Reader& r, const std::
 std::optional<Comment> find_comment(SqlSession& sql, const Reader& r, const std::string& comment_id) {
   if (comment_id.size() > 64) return std::nullopt;
   auto row = sql.query_one(
-      "SELECT c.id, c.post_id, c.author_id, COALESCE(a.display_name, ''), c.body, c.created_at "
-      "FROM community_comments c JOIN accounts a ON a.id = c.author_id "
-      "JOIN community_posts p ON p.id = c.post_id WHERE c.id = ? AND p.cohort_id = ?" +
+      kCommentSelect + "JOIN community_posts p ON p.id = c.post_id WHERE c.id = ? AND p.cohort_id = ?" +
           not_blocked("c.author_id"),
       {comment_id, r.cohort_id, r.cohort_id, r.account_id});
   if (!row) return std::nullopt;
-  return Comment{row->text(0), row->text(1), row->text(2), row->text(3), row->text(4), row->integer(5)};
+  return comment_from(*row);
 }
 
 Comment add_comment(SqlSession& sql, const Reader& r, const std::string& post_id, const std::string& body,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace studio::devserver {
 namespace {
 
@@ -139,6 +141,57 @@ TEST(Community, BlocksReportsAndMutesAreTheLearnersOwnTools) {
   EXPECT_EQ(s.post(sp.base + "/posts/" + string_or(adas, "id") + "/comments", {{"body", "回复"}}, sp.bo.token).code(),
             "COMMUNITY_MUTED");
   EXPECT_EQ(s.get(sp.base + "/posts", sp.bo.token).status, 200) << "a muted learner still reads";
+}
+
+// A learner who signs in by text message, with no e-mail and no name.
+Learner sign_in_by_phone(const TestBackend& s, const std::string& phone) {
+  const Json start = s.post("/api/mobile/v1/account/sms-login/start", {{"phone", phone}}).json();
+  const Json session = s.post("/api/mobile/v1/account/sms-login/verify",
+                              {{"challengeId", start["challengeId"]}, {"code", latest_code(s, "+86" + phone)}})
+                           .json();
+  return Learner{access_token(session), string_or(object_or_empty(session, "user"), "userId"),
+                 string_or(session, "refreshToken")};
+}
+
+TEST(Community, MembersGoByTheirProfileNameAndNeverByTheirWholeEmailOrPhone) {
+  TestBackend s;
+  const Space sp = space(s);  // ada and bo registered by e-mail, without a name
+  const Learner cy = sign_in_by_phone(s, "13800138000");
+  grant(s, cy, kCamp, sp.cohort_id);
+  ASSERT_EQ(s.send("PATCH", "/api/mobile/v1/account/profile", {{"displayName", "  波波  "}}, sp.bo.token).status, 200);
+
+  const Json adas = post(s, sp, sp.ada, "ada 的动态");
+  post(s, sp, sp.bo, "bo 的动态");
+  post(s, sp, cy, "cy 的动态");
+  const std::string replies = sp.base + "/posts/" + string_or(adas, "id") + "/comments";
+  for (const Learner* who : {&sp.ada, &sp.bo, &cy}) s.post(replies, {{"body", "回复"}}, who->token);
+
+  const std::map<std::string, std::string> expected = {
+      {sp.ada.user_id, "ada"}, {sp.bo.user_id, "波波"}, {cy.user_id, "学员 8000"}};
+  // userId -> displayName of the authors of a list's items.
+  auto names = [&s](const std::string& path, const Learner& reader) {
+    const Json items = s.get(path, reader.token).json()["items"];
+    std::map<std::string, std::string> out;
+    for (const Json& item : items) {
+      out[item["author"]["userId"]] = item["author"]["displayName"];
+    }
+    return out;
+  };
+  EXPECT_EQ(names(sp.base + "/posts", sp.ada), expected) << "the feed names each author as the studio names them";
+  EXPECT_EQ(names(replies, sp.bo), expected);
+
+  for (const Learner* blocked : {&sp.bo, &cy}) {
+    ASSERT_EQ(s.post(sp.base + "/blocks", {{"targetUserId", blocked->user_id}}, sp.ada.token).status, 200);
+  }
+  const Json blocked = s.get(sp.base + "/blocks", sp.ada.token).json()["items"];
+  ASSERT_EQ(blocked.size(), 2u);
+  for (const Json& b : blocked) {
+    EXPECT_EQ(b["displayName"], expected.at(b["userId"]));
+  }
+
+  // Clearing a chosen name falls back to the e-mail's part before "@" again.
+  s.send("PATCH", "/api/mobile/v1/account/profile", {{"displayName", ""}}, sp.bo.token);
+  EXPECT_EQ(names(sp.base + "/posts", sp.bo).at(sp.bo.user_id), "bo");
 }
 
 TEST(Community, OnlyTheCohortGetsInAndTheSpaceTurnsReadOnlyAfterIt) {

@@ -1,5 +1,6 @@
 #include "areas/community/moderation.h"
 
+#include "areas/accounts/member_name.h"
 #include "server/auth.h"
 #include "server/clock.h"
 #include "server/reply.h"
@@ -60,14 +61,16 @@ void unblock(SqlSession& sql, const Reader& r, const std::string& user_id) {
 Json blocked_users(SqlSession& sql, const Reader& r, int limit) {
   Json items = Json::array();
   for (const auto& row : sql.query(
-           "SELECT b.id, b.blocked_id, COALESCE(a.display_name, ''), b.created_at FROM community_blocks b "
+           "SELECT b.id, b.blocked_id, b.created_at, " + std::string(accounts::kMemberNameColumns) +
+               " FROM community_blocks b "
            "JOIN accounts a ON a.id = b.blocked_id WHERE b.cohort_id = ? AND b.blocker_id = ? "
            "ORDER BY b.created_at DESC, b.id LIMIT ?",
            {r.cohort_id, r.account_id, static_cast<long long>(limit)})) {
     items.push_back(Json{{"id", row.text(0)},
                          {"userId", row.text(1)},
-                         {"displayName", row.text(2)},
-                         {"createdAt", iso_time(row.integer(3))}});
+                         {"displayName", accounts::member_name(row.optional_text(3), row.optional_text(4),
+                                                               row.optional_text(5))},
+                         {"createdAt", iso_time(row.integer(2))}});
   }
   return items;
 }
