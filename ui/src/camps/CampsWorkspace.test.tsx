@@ -130,7 +130,10 @@ describe('the enrollment page', () => {
     const [code] = screen.getAllByRole('textbox', { name: '已有学习卡激活码？' });
     await userEvent.type(code, 'DEMO-CAMP-2026');
     await userEvent.click(screen.getAllByRole('button', { name: '兑换并入营' })[0]);
-    await screen.findByRole('heading', { name: '你已拥有本营学习权益 · 请选择开营期次' });
+    const picker = await screen.findByRole('heading', { name: '你已拥有本营学习权益 · 请选择开营期次' });
+    // The code's success stays in view, above the picker that replaced the code form.
+    const done = screen.getByText('激活码已兑换，请在下方选择开营期次后进入训练营。');
+    expect(done.compareDocumentPosition(picker) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
     expect(await screen.findByText('2026-04-01 至 2026-04-07 · 剩余 4 席')).toBeTruthy();
     expect(screen.getByRole('button', { name: '名额已满 / 暂未开放' }).hasAttribute('disabled')).toBe(true);
     // The rows' buttons read alike; each is described by its own cohort.

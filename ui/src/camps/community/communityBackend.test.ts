@@ -3,6 +3,7 @@
 // core: a post seen by the other, a like and a reply counted on both sides,
 // a report of the other's reply (and of one's own post refused with the
 // server's words), and a block that hides the other's posts until undone.
+// Both go by the name the studio shows them as their own.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { StudioCore } from '../../core/studioCore';
 import { loadTestCore } from '../../core/testing/loadTestCore';
@@ -37,8 +38,9 @@ async function cohortOfTwo() {
   if (!made.ok) throw new Error(made.errorMessage);
   const cohortId = made.data.cohort.cohortId;
   const learners = [];
-  for (const name of ['ada', 'bo']) {
-    const account = await backend!.registerAccount(`${name}.${process.pid}@example.com`);
+  for (const nickname of ['ada', 'bo']) {
+    const name = `${nickname}.${process.pid}`;
+    const account = await backend!.registerAccount(`${name}@example.com`);
     const granted = await control('/test-control/grants', { method: 'POST', body: { userId: account.userId, programSlug: CAMP, cohortId } });
     if (!granted.ok) throw new Error(granted.errorMessage);
     const flow = new CommunityFlow({
@@ -49,7 +51,7 @@ async function cohortOfTwo() {
       now: () => Date.now(),
     });
     await flow.load();
-    learners.push({ ...account, flow });
+    learners.push({ ...account, name, flow });
   }
   return { cohortId, ada: learners[0], bo: learners[1] };
 }
@@ -60,7 +62,12 @@ describe.skipIf(!binary && !required)('the community space against the reference
     try {
       expect(ada.flow.snapshot().view).toMatchObject({ canPost: true, canReply: true });
       expect(await ada.flow.post('  今天试了先说结论，对方立刻就懂了。 ', 'daily_work')).toBe(true);
-      expect(ada.flow.snapshot().posts[0]).toMatchObject({ body: '今天试了先说结论，对方立刻就懂了。', isMine: true });
+      // Registered by e-mail without a name, she goes by the e-mail's part before "@", as the studio names her.
+      expect(ada.flow.snapshot().posts[0]).toMatchObject({
+        body: '今天试了先说结论，对方立刻就懂了。',
+        isMine: true,
+        author: { userId: ada.userId, displayName: ada.name },
+      });
 
       // Bo sees it, likes it and replies.
       await bo.flow.load();
@@ -76,7 +83,7 @@ describe.skipIf(!binary && !required)('the community space against the reference
       expect(mine).toMatchObject({ likeCount: 1, likedByMe: false, commentCount: 1 });
       await ada.flow.toggleReplies(mine);
       const reply = ada.flow.snapshot().replies[String(mine.id)]?.[0];
-      expect(reply).toMatchObject({ body: '学到了，我明天也试试', isMine: false });
+      expect(reply).toMatchObject({ body: '学到了，我明天也试试', isMine: false, author: { displayName: bo.name } });
       expect(await ada.flow.report('comment', reply!.id, 'spam')).toBe(true);
       expect(ada.flow.snapshot().notice).toBeTruthy();
       expect(await ada.flow.report('post', mine.id, 'spam')).toBe(false);
@@ -84,11 +91,12 @@ describe.skipIf(!binary && !required)('the community space against the reference
 
       // Ada blocks Bo: his new post stays out of her feed until she unblocks him.
       expect(await bo.flow.post('我的第一天作业心得', 'reflection')).toBe(true);
-      await ada.flow.block({ userId: bo.userId });
+      await ada.flow.block(reply!.author!);
+      expect(ada.flow.snapshot().notice).toContain(bo.name);
       await ada.flow.load();
       expect(ada.flow.snapshot().posts.map((p) => p.body)).not.toContain('我的第一天作业心得');
       await ada.flow.refreshBlocked();
-      expect(ada.flow.snapshot().blocked).toEqual([expect.objectContaining({ userId: bo.userId })]);
+      expect(ada.flow.snapshot().blocked).toEqual([expect.objectContaining({ userId: bo.userId, displayName: bo.name })]);
       await bo.flow.load();
       expect(bo.flow.snapshot().posts.map((p) => p.body)).toContain('我的第一天作业心得');
 

@@ -16,11 +16,17 @@ import { CohortPicker } from './CohortPicker';
 import { enrollmentTexts as t } from './enrollmentTexts';
 import './enrollment.css';
 
-
 const awaitingCohort = (e: Entitlement | undefined): boolean =>
   !!e && e.effective === true && !e.selectedCohort && e.canSelectCohort === true;
 
-function Actions({ camp, onEntitlement }: { camp: CampDefinition; onEntitlement(id: BackendId): void }) {
+interface ActionsProps {
+  camp: CampDefinition;
+  onEntitlement(id: BackendId): void;
+  /** A redemption started (false) or its code was accepted (true); the page shows the success, above any picker. */
+  onCodeRedeemed(redeemed: boolean): void;
+}
+
+function Actions({ camp, onEntitlement, onCodeRedeemed }: ActionsProps) {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
   const copy = useStudioSelector(selectCopy);
@@ -45,13 +51,14 @@ function Actions({ camp, onEntitlement }: { camp: CampDefinition; onEntitlement(
   const redeemCode = async () => {
     setBusy('code');
     setNotice(null);
+    onCodeRedeemed(false);
     const redeemed = await ops.redeemActivationCode(code);
     if (!redeemed.ok) {
       setBusy(null);
       setNotice({ tone: 'error', text: redeemed.error });
       return;
     }
-    setNotice({ tone: 'ok', text: t.codeDone });
+    onCodeRedeemed(true);
     const unlocked = await ops.unlockCampDirect(redeemed.campId ?? camp.id, false);
     setBusy(null);
     if (!unlocked.ok) setNotice({ tone: 'error', text: unlocked.error });
@@ -118,6 +125,8 @@ export function EnrollmentPage({ camp }: { camp: CampDefinition }) {
   const enrolled = useStudioSelector(({ vault }) => ((vault.value('enrolledCampIds') ?? []) as string[]).includes(camp.id));
   const dayError = useStudioSelector(({ state }) => state.features.camps.campDayErrors[camp.id] ?? null);
   const [chosenEntitlement, setChosenEntitlement] = useState<BackendId | null>(null);
+  // Kept here, not in the code form: the cohort picker replaces the form at once.
+  const [codeRedeemed, setCodeRedeemed] = useState(false);
   const pickerFor = chosenEntitlement ?? (awaitingCohort(entitlement) ? entitlement!.id : null);
   const duration = campCoreOr(rt.core, 'campDurationLabel', { durationDays: camp.durationDays, dailyMinutes: camp.dailyMinutes, locale }, '');
   const [faqOpen, setFaqOpen] = useState(0);
@@ -130,6 +139,7 @@ export function EnrollmentPage({ camp }: { camp: CampDefinition }) {
         </p>
       )}
       {dayError && <Notice tone="error">{dayError}</Notice>}
+      {codeRedeemed && <Notice tone="ok">{pickerFor === null ? t.codeDone : t.codeDoneChooseCohort}</Notice>}
       {pickerFor !== null && <CohortPicker campId={camp.id} entitlementId={pickerFor} copy={copy} />}
 
       <section className="enroll-hero" aria-labelledby="enroll-title">
@@ -149,7 +159,7 @@ export function EnrollmentPage({ camp }: { camp: CampDefinition }) {
             {t.takeAway}
             <strong>{camp.finalDeliverable}</strong>
           </p>
-          {pickerFor === null && <Actions camp={camp} onEntitlement={setChosenEntitlement} />}
+          {pickerFor === null && <Actions camp={camp} onEntitlement={setChosenEntitlement} onCodeRedeemed={setCodeRedeemed} />}
         </div>
       </section>
 
@@ -240,7 +250,7 @@ export function EnrollmentPage({ camp }: { camp: CampDefinition }) {
         <section className="enroll-section enroll-closing" aria-labelledby="enroll-ready">
           <h2 id="enroll-ready">{fill(t.ready, { title: camp.title })}</h2>
           <p className="enroll-section__note">{t.readyNote}</p>
-          <Actions camp={camp} onEntitlement={setChosenEntitlement} />
+          <Actions camp={camp} onEntitlement={setChosenEntitlement} onCodeRedeemed={setCodeRedeemed} />
         </section>
       )}
     </div>

@@ -18,6 +18,7 @@ export const enrollmentTexts = {
   codeRedeem: '兑换并入营',
   codeRedeeming: '正在兑换…',
   codeDone: '激活码已兑换，正在进入训练营。',
+  codeDoneChooseCohort: '激活码已兑换，请在下方选择开营期次后进入训练营。',
   trapsTitle: '你是不是也常卡在这 3 个瞬间？',
   trapCode: '卡点 {code}',
   sliceTitle: '翻车原话 vs 教练改写 · 真实切片',
