@@ -3,7 +3,8 @@
 // with the draft attached (its preview has the phone number hidden),
 // answering by stream; the day submitted with Ctrl+Enter and the coach's
 // review letter; the day exported as a Markdown handcard into Downloads;
-// then the cohort's community: a post shown as written, a reply and a like.
+// then the cohort's community: a post shown as written under the learner's
+// name, a reply and a like.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { journey } from '../harness/journey.mjs';
@@ -28,6 +29,7 @@ journey('a bootcamp day in the workbench', async (studio, { backend }) => {
     await studio.type(textbox('已有学习卡激活码？'), code);
     await studio.click(button('兑换并入营'));
     await studio.see(cohortPicker);
+    await studio.see(text('激活码已兑换，请在下方选择开营期次后进入训练营。'));
   });
   await studio.screen('the workbench of day 1', async () => {
     await studio.click(joinCohort);
@@ -91,6 +93,8 @@ journey('a bootcamp day in the workbench', async (studio, { backend }) => {
     await studio.type(textbox('分享今天的实作心得或提出问题'), post);
     await ctrl(studio, Key.ENTER);
     await bringIntoView(studio, text(post));
+    // Registered by e-mail without a name, the learner goes by the e-mail's part before "@" here too.
+    assert.equal(await studio.textOf(css('.community__post .community__name')), 'camper');
   });
   await studio.screen('a reply and a like', async () => {
     await studio.click(button('0 条回复'));
