@@ -3,7 +3,7 @@
 // behaviour (arrows, Enter, hover) is React Aria's.
 import './palette.css';
 import { Search } from 'lucide-react';
-import { useMemo, useState, type KeyboardEvent } from 'react';
+import { useDeferredValue, useMemo, useState, type KeyboardEvent } from 'react';
 import {
   Autocomplete,
   Dialog,
@@ -32,6 +32,22 @@ const texts = {
 
 const NO_GROUPS: PaletteGroups = { count: 0, groups: [] };
 
+// More rows than the open palette shows at once: what a keystroke renders
+// in its own frame. The rest of the list follows in a later, interruptible one.
+const FIRST_ROWS = 16;
+
+/** The first `rows` items of `result`, in their groups (the count stays whole). */
+export function firstRows(result: PaletteGroups, rows: number): PaletteGroups {
+  const groups: PaletteGroups['groups'] = [];
+  let left = rows;
+  for (const group of result.groups) {
+    if (left <= 0) break;
+    groups.push(group.items.length <= left ? group : { ...group, items: group.items.slice(0, left) });
+    left -= group.items.length;
+  }
+  return { count: result.count, groups };
+}
+
 function PaletteBody({ onClose }: { onClose: () => void }) {
   const rt = useStudioRuntime();
   const commands = useCommands();
@@ -41,6 +57,10 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
   const [items] = useState<PaletteItem[]>(() => paletteItems(rt));
   const [query, setQuery] = useState('');
   const result = useMemo(() => valueOr(filterPaletteItems(rt.core, items, query), NO_GROUPS), [rt.core, items, query]);
+  // A keystroke shows the count and the first rows at once; the whole list
+  // is rendered as a deferred update right after.
+  const settled = useDeferredValue(result);
+  const shown = useMemo(() => (settled === result ? result : firstRows(result, FIRST_ROWS)), [settled, result]);
   const byId = useMemo(() => new Map(items.map((item) => [item.id, item])), [items]);
 
   const runItem = (id: string) => {
@@ -65,7 +85,7 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
         onAction={(key) => runItem(String(key))}
         renderEmptyState={() => <p className="palette__empty">{t.empty}</p>}
       >
-        {result.groups.map((group) => (
+        {shown.groups.map((group) => (
           <MenuSection key={group.category} id={`group:${group.category}`} className="palette__group">
             <Header className="palette__category">{group.category}</Header>
             {group.items.map((item) => (
