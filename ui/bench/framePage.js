@@ -13,15 +13,21 @@
         await sleep(5);
       }
     };
-    // Time from `act` until `changed()` holds after a DOM mutation, layout included.
-    const timeChange = (act, changed) =>
+    // Time from `act` until `changed()` holds after a DOM mutation, layout
+    // included; with `whole`, also until `whole()` holds (the list complete).
+    const timeChange = (act, changed, whole = changed) =>
       new Promise((resolve) => {
         let start = 0;
+        let first = null;
         const observer = new MutationObserver(() => {
-          if (!changed()) return;
+          if (first === null && changed()) {
+            document.body.getBoundingClientRect();
+            first = performance.now() - start;
+          }
+          if (first === null || !whole()) return;
           document.body.getBoundingClientRect();
           observer.disconnect();
-          resolve(performance.now() - start);
+          resolve({ first, whole: performance.now() - start });
         });
         observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
         start = performance.now();
@@ -50,7 +56,7 @@
     for (let round = 0; round < 5; round++) {
       for (let i = 0; i < tabs.length; i++) {
         const next = tabs[(i + 1) % tabs.length];
-        switches.push(await timeChange(() => key(String(tabs.indexOf(next) + 1)), () => document.querySelector(`[data-workspace="${next}"]`)));
+        switches.push((await timeChange(() => key(String(tabs.indexOf(next) + 1)), () => document.querySelector(`[data-workspace="${next}"]`)))?.first ?? null);
         await sleep(30);
       }
     }
@@ -62,25 +68,28 @@
     const countText = () => document.querySelector('.palette__count')?.textContent;
     const items = document.querySelectorAll('[role="menuitem"]').length;
     const queries = ['训练营', '', '偏好', '', 'zzz', '', '成长', '同步', '', '沟通', '7天', ''];
+    const listed = () => String(document.querySelectorAll('[role="menuitem"]').length) === (countText() ?? '').replace(/\D/g, '');
     const filtering = [];
+    const wholeList = [];
     for (let round = 0; round < 3; round++) {
       for (const q of queries) {
         if (input.value === q) continue;
         const before = countText();
         const listBefore = document.querySelector('.palette__list')?.innerHTML;
-        filtering.push(
-          await timeChange(
-            () => {
-              setValue.call(input, q);
-              input.dispatchEvent(new Event('input', { bubbles: true }));
-            },
-            () => countText() !== before || document.querySelector('.palette__list')?.innerHTML !== listBefore,
-          ),
+        const timed = await timeChange(
+          () => {
+            setValue.call(input, q);
+            input.dispatchEvent(new Event('input', { bubbles: true }));
+          },
+          () => countText() !== before || document.querySelector('.palette__list')?.innerHTML !== listBefore,
+          listed,
         );
+        filtering.push(timed?.first ?? null);
+        wholeList.push(timed?.whole ?? null);
         await sleep(20);
       }
     }
-    report({ paletteItems: items, workspaceSwitch: stats(switches), paletteFilter: stats(filtering) });
+    report({ paletteItems: items, workspaceSwitch: stats(switches), paletteFilter: stats(filtering), paletteWholeList: stats(wholeList) });
   } catch (error) {
     report({ error: String(error), stack: String(error && error.stack) });
   }
