@@ -13,7 +13,7 @@ const groups = (spec: Record<string, number>): PaletteGroups => {
 const shape = (result: PaletteGroups) => result.groups.map((g) => `${g.category}:${g.items.length}`).join(' ');
 
 describe('firstRows', () => {
-  it.each([
+  it.each<{ spec: Record<string, number>; rows: number; want: string }>([
     { spec: { a: 3, b: 4 }, rows: 16, want: 'a:3 b:4' },
     { spec: { a: 3, b: 4 }, rows: 5, want: 'a:3 b:2' },
     { spec: { a: 3, b: 4 }, rows: 3, want: 'a:3' },
