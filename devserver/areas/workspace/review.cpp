@@ -14,7 +14,10 @@ std::string first_line(const std::string& text) {
   const size_t start = text.find_first_not_of(" \t\r\n");
   if (start == std::string::npos) return "";
   const size_t end = text.find('\n', start);
-  return first_code_points(text.substr(start, end == std::string::npos ? std::string::npos : end - start), 40);
+  const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // A long opening is quoted in part, and says so.
+  constexpr size_t kQuoted = 40;
+  return code_points(line) > kQuoted ? first_code_points(line, kQuoted) + "……" : line;
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST(Workspace, DraftsConflictWhenStaleAndEverySubmittedVersionIsReviewed) {
   EXPECT_EQ(day["submission"]["status"], "reviewed");
   EXPECT_EQ(day["submission"]["revision"], 1);
   EXPECT_FALSE(string_or(day["feedback"], "learnerVisibleText").empty());
-  EXPECT_FALSE(string_or(day["feedback"], "observedFacts").empty());
+  // A long opening is quoted in part, marked as cut.
+  EXPECT_NE(string_or(day["feedback"], "observedFacts").find("「我希望周五前拿到你的确认，因为下周一要交给客户。如果周五来不及，你可以先告诉我哪……」"), std::string::npos)
+      << string_or(day["feedback"], "observedFacts");
   EXPECT_EQ(day["submissionPolicy"]["canSubmit"], false);
   EXPECT_EQ(day["submissionPolicy"]["canReviseAfterReview"], true);
   const std::string first_letter = day["feedback"]["id"];
