@@ -3,9 +3,9 @@
 #include "areas/accounts/member_name.h"
 #include "server/auth.h"
 #include "server/clock.h"
+#include "server/page_cursor.h"
 #include "server/reply.h"
 
-#include <charconv>
 
 namespace studio::devserver::community {
 namespace {
@@ -65,20 +65,6 @@ Comment comment_from(const SqlRow& row) {
   return Comment{row.text(0), row.text(1), row.text(2), name_from(row, 5), row.text(3), row.integer(4)};
 }
 
-// "<created_at>.<id>": the last item of a page, where the next one starts.
-std::string make_cursor(const Post& p) { return std::to_string(p.created_at) + "." + p.id; }
-
-std::pair<long long, std::string> read_cursor(const std::string& cursor) {
-  const size_t dot = cursor.find('.');
-  long long at = 0;
-  if (dot == std::string::npos || dot + 1 >= cursor.size() || cursor.size() > 100) {
-    throw ApiError("INVALID_BODY", "cursor 无效");
-  }
-  const auto [end, error] = std::from_chars(cursor.data(), cursor.data() + dot, at);
-  if (error != std::errc{} || end != cursor.data() + dot) throw ApiError("INVALID_BODY", "cursor 无效");
-  return {at, cursor.substr(dot + 1)};
-}
-
 Json optional_number(const std::optional<long long>& v) { return v ? Json(*v) : Json(nullptr); }
 
 }  // namespace
@@ -87,7 +73,7 @@ PostPage list_posts(SqlSession& sql, const Reader& r, const PostQuery& q) {
   std::string where = not_blocked("p.author_id");
   SqlParams params = post_params(r);
   if (q.cursor) {
-    const auto [at, id] = read_cursor(*q.cursor);
+    const auto [at, id] = read_page_cursor(*q.cursor);
     where += " AND (p.created_at < ? OR (p.created_at = ? AND p.id < ?))";
     params.insert(params.end(), {at, at, id});
   }
@@ -107,7 +93,7 @@ PostPage list_posts(SqlSession& sql, const Reader& r, const PostQuery& q) {
   }
   if (static_cast<int>(page.items.size()) > q.limit) {
     page.items.pop_back();
-    page.next_cursor = make_cursor(page.items.back());
+    page.next_cursor = page_cursor(page.items.back().created_at, page.items.back().id);
   }
   return page;
 }

@@ -6,6 +6,7 @@
 #include "areas/workspace/form_data.h"
 #include "server/call.h"
 #include "server/clock.h"
+#include "server/page_cursor.h"
 #include "server/route_modules.h"
 
 #include <algorithm>
@@ -26,18 +27,6 @@ struct WorkRow {
   Json form_data;
   long long submitted_at = 0;
 };
-
-// "<submitted_at>.<submission id>" of the last work on a page.
-std::pair<long long, std::string> read_cursor(const std::string& cursor) {
-  const size_t dot = cursor.find('.');
-  long long at = 0;
-  if (dot == std::string::npos || dot + 1 >= cursor.size() || cursor.size() > 100) {
-    throw ApiError("INVALID_BODY", "cursor 无效");
-  }
-  const auto [end, error] = std::from_chars(cursor.data(), cursor.data() + dot, at);
-  if (error != std::errc{} || end != cursor.data() + dot) throw ApiError("INVALID_BODY", "cursor 无效");
-  return {at, cursor.substr(dot + 1)};
-}
 
 WorkRow row_of(const SqlRow& r) {
   auto form = parse_json(r.text(5));
@@ -88,7 +77,7 @@ Reply list(Call& call) {
   std::string where;
   SqlParams params{call.account_id()};
   if (auto cursor = call.query("cursor"); cursor && !cursor->empty()) {
-    const auto [at, id] = read_cursor(*cursor);
+    const auto [at, id] = read_page_cursor(*cursor);
     where = " AND (submitted_at < ? OR (submitted_at = ? AND id < ?))";
     params.insert(params.end(), {at, at, id});
   }
@@ -101,7 +90,7 @@ Reply list(Call& call) {
   Json next = nullptr;
   if (static_cast<long long>(rows.size()) > limit) {
     rows.pop_back();
-    next = std::to_string(rows.back().submitted_at) + "." + rows.back().submission_id;
+    next = page_cursor(rows.back().submitted_at, rows.back().submission_id);
   }
   Json items = Json::array();
   for (const auto& w : rows) {
