@@ -58,11 +58,26 @@ std::string vault_round_trip_script(const std::string& sizes) {
         ? new Response(r.body.pipeThrough(new DecompressionStream('gzip'))).text() : r.text();
       const [loadMs, loaded] = await time(() => fetch(url + '&encoding=gzip').then(inflate));
       const endpointProbe = await host.invoke('studio_selftest_probe_reset', {});
+      const channel = window.__STUDIO_HOST_CHANNEL__;
+      let channelResult = null;
+      if (channel) {
+        // The web process's side channel: bytes in shared memory, the answer as bytes.
+        const ask = (method, query, body) => new Promise((settle, fail) =>
+          channel.request(method, host.endpoints.vault, query, body,
+            (status, answer, error) => (status ? settle(answer) : fail(new Error(error)))));
+        const cq = new URLSearchParams({ editionId: 'bench', accountId: 'ch' + mb }).toString();
+        const [chSaveMs] = await time(() => ask('PUT', cq, bytes));
+        const [chLoadMs, chLoaded] = await time(() => ask('GET', cq, null));
+        const channelProbe = await host.invoke('studio_selftest_probe_reset', {});
+        channelResult = { saveMs: chSaveMs, loadMs: chLoadMs, same: new TextDecoder().decode(chLoaded) === text,
+                          mainThreadMaxMs: channelProbe };
+      }
       const args = { editionId: 'bench', accountId: 'cmd' + mb };
       const [cmdSaveMs] = await time(() => host.invoke('save_learner_vault', { ...args, payload: text }));
       const [cmdLoadMs, cmdLoaded] = await time(() => host.invoke('load_learner_vault', args));
       const commandProbe = await host.invoke('studio_selftest_probe_reset', {});
-      results.push({ mb, bytes: text.length, endpoint: { saveMs, loadMs, same: loaded === text, mainThreadMaxMs: endpointProbe },
+      results.push({ mb, bytes: text.length, channel: channelResult,
+                     endpoint: { saveMs, loadMs, same: loaded === text, mainThreadMaxMs: endpointProbe },
                      command: { saveMs: cmdSaveMs, loadMs: cmdLoadMs, same: cmdLoaded === text, mainThreadMaxMs: commandProbe } });
     }
     await host.invoke('studio_selftest_vault_report', { text: JSON.stringify(results) });

@@ -1,7 +1,9 @@
 // The vault round trip through the real bridge: the studio window under a
 // private Xvfb display saves and loads documents of 1, 10 and 33 MB by the
-// vault endpoint (raw bodies) and by the vault commands (JSON messages), and
-// reports the times with the longest the GTK main thread was kept busy.
+// host channel (bodies in shared memory beside web-process messages), by the
+// vault endpoint (raw bodies on the URL scheme) and by the vault commands
+// (JSON messages), and reports the times with the longest the GTK main
+// thread was kept busy.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -61,8 +63,9 @@ try {
   const f = (n) => n.toFixed(1).padStart(8);
   console.log('size     path       save ms   load ms   main thread max ms   same text');
   for (const r of results) {
-    for (const path of ['endpoint', 'command']) {
+    for (const path of ['channel', 'endpoint', 'command']) {
       const x = r[path];
+      if (!x) continue; // no channel: the extension was not built beside the program
       console.log(`${String(r.mb).padStart(3)} MB   ${path.padEnd(9)}${f(x.saveMs)}  ${f(x.loadMs)}  ${f(x.mainThreadMaxMs)}             ${x.same}`);
     }
   }

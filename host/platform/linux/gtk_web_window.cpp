@@ -1,5 +1,7 @@
 #include "platform/linux/gtk_web_window.h"
 
+#include "platform/linux/gtk_host_channel.h"
+
 #include <libsoup/soup.h>
 
 #include <algorithm>
@@ -150,6 +152,7 @@ GtkWebWindow::~GtkWebWindow() {
   message_handler_.disconnect();
   policy_handler_.disconnect();
   create_handler_.disconnect();
+  user_message_handler_.disconnect();
   delete_handler_.disconnect();
   if (content_) webkit_user_content_manager_unregister_script_message_handler(content_.get(), "studio");
   if (window_) gtk_widget_destroy(window_);
@@ -179,6 +182,9 @@ Result<void> GtkWebWindow::create() {
       context_.get(), config_.scheme.c_str(), &serve,
       new SchemeHandlers{config_.assets, config_.endpoint_prefix, config_.endpoints},
       [](gpointer p) { delete static_cast<SchemeHandlers*>(p); });
+  // Large bodies to and from the endpoints may also travel beside messages
+  // of the web process (gtk_host_channel.h).
+  if (config_.endpoints) enable_host_channel(context_.get(), config_.scheme, config_.endpoint_prefix);
 
   content_ = adopt_ref(webkit_user_content_manager_new());
   WebKitUserScript* script =
@@ -199,6 +205,7 @@ void GtkWebWindow::attach_view(WebKitWebView* view) {
   view_ = view;
   policy_handler_.connect(view_, "decide-policy", G_CALLBACK(&GtkWebWindow::on_decide_policy), this);
   create_handler_.connect(view_, "create", G_CALLBACK(&GtkWebWindow::on_create), this);
+  user_message_handler_.connect(view_, "user-message-received", G_CALLBACK(&GtkWebWindow::on_user_message), this);
   gtk_box_pack_end(GTK_BOX(box_), GTK_WIDGET(view_), TRUE, TRUE, 0);
   webkit_web_view_load_uri(view_, config_.start_url.c_str());
   gtk_widget_show_all(window_);
@@ -209,6 +216,7 @@ void GtkWebWindow::detach_view() {
   if (view_ == nullptr) return;
   policy_handler_.disconnect();
   create_handler_.disconnect();
+  user_message_handler_.disconnect();
   gtk_widget_destroy(GTK_WIDGET(view_));
   view_ = nullptr;
   gtk_widget_hide(window_);
@@ -263,6 +271,12 @@ void GtkWebWindow::on_script_message(WebKitUserContentManager*, WebKitJavascript
   std::string message = text ? text : "";
   g_free(text);
   if (self->callbacks_.on_message) self->callbacks_.on_message(message);
+}
+
+gboolean GtkWebWindow::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self_ptr) {
+  auto* self = static_cast<GtkWebWindow*>(self_ptr);
+  return serve_host_channel_message(message, self->own_page(), self->config_.endpoint_prefix,
+                                    self->config_.endpoints);
 }
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

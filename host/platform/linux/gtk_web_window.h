@@ -52,6 +52,7 @@ class GtkWebWindow : public WebWindow {
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
 
@@ -65,7 +66,7 @@ class GtkWebWindow : public WebWindow {
   GtkWidget* window_ = nullptr;  // owned by GTK's toplevel list; destroyed with this
   GtkWidget* box_ = nullptr;     // children of the window
   WebKitWebView* view_ = nullptr;  // null until attached
-  SignalConnection message_handler_, policy_handler_, create_handler_, delete_handler_;
+  SignalConnection message_handler_, policy_handler_, create_handler_, user_message_handler_, delete_handler_;
 };
 
 }  // namespace studio::host

@@ -1,46 +1,76 @@
 // The vault document over the host's own endpoint: the text is the raw body
-// of a request on the app's scheme, so it is neither escaped into a bridge
-// message nor parsed by the host, and the host's file work runs off its main
-// thread in the order the requests came. Calls answer a Result (the host's
-// failure text) and never throw.
+// of a request, so it is neither escaped into a bridge message nor parsed by
+// the host, and the host's file work runs off its main thread in the order
+// the requests came. The request goes over the host channel where the host
+// offers it (hostChannel.ts), else on the app's scheme. Calls answer a Result
+// (the host's failure text) and never throw.
 import { done, failure, ok, type Result } from '../result';
+import { channelRequest, hostChannel } from './hostChannel';
 import { hostBridge, rejectionMessage } from './hostGlobal';
 
 export function vaultEndpoint(): string | undefined {
   return hostBridge()?.endpoints?.vault;
 }
 
-function address(endpoint: string, editionId: string, accountId: string, extra: Record<string, string> = {}) {
-  return `${endpoint}?${new URLSearchParams({ editionId, accountId, ...extra }).toString()}`;
+/** An answer of the endpoint, whichever way it came. */
+interface EndpointAnswer {
+  status: number;
+  text(): Promise<string>;
 }
 
-async function request(url: string, init?: RequestInit): Promise<Result<Response>> {
+const utf8 = new TextDecoder();
+
+// A large document may come gzipped when the page can inflate it: on the
+// scheme the body crosses in small pieces, and the vault's JSON packs tightly.
+// The channel hands the body over whole, so it never asks for that.
+const canInflate = () => typeof DecompressionStream === 'function';
+export const vaultEncodingHeader = 'X-Vault-Encoding';
+
+async function schemeText(response: Response): Promise<string> {
+  if (response.headers.get(vaultEncodingHeader) !== 'gzip' || !response.body) return response.text();
+  return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).text();
+}
+
+async function request(
+  endpoint: string,
+  method: string,
+  params: Record<string, string>,
+  body?: string | Uint8Array,
+): Promise<Result<EndpointAnswer>> {
+  const channel = hostChannel();
+  let answer: Result<EndpointAnswer>;
+  if (channel) {
+    const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : (body ?? null);
+    const sent = await channelRequest(channel, method, endpoint, new URLSearchParams(params).toString(), bytes);
+    answer = sent.ok ? ok({ status: sent.value.status, text: async () => utf8.decode(sent.value.body) }) : sent;
+  } else {
+    const query = new URLSearchParams(method === 'GET' && canInflate() ? { ...params, encoding: 'gzip' } : params);
+    try {
+      const init: RequestInit =
+        method === 'GET'
+          ? { cache: 'no-store' }
+          : { method, body: body as BodyInit | undefined, headers: body === undefined ? undefined : { 'Content-Type': 'application/json' } };
+      const response = await fetch(`${endpoint}?${query.toString()}`, init);
+      answer = ok({ status: response.status, text: () => schemeText(response) });
+    } catch (error) {
+      answer = failure(rejectionMessage(error));
+    }
+  }
+  if (!answer.ok || answer.value.status < 400) return answer;
   try {
-    const response = await fetch(url, init);
-    return response.status >= 400 ? failure(await response.text()) : ok(response);
+    return failure(await answer.value.text());
   } catch (error) {
     return failure(rejectionMessage(error));
   }
 }
 
-// A large document may come gzipped when the page can inflate it: the body
-// crosses the scheme in small pieces, and the vault's JSON packs tightly.
-const canInflate = () => typeof DecompressionStream === 'function';
-export const vaultEncodingHeader = 'X-Vault-Encoding';
-
-async function bodyText(response: Response): Promise<string> {
-  if (response.headers.get(vaultEncodingHeader) !== 'gzip' || !response.body) return response.text();
-  return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).text();
-}
-
 /** The stored text, or null when nothing is stored. */
 export async function loadVaultText(endpoint: string, editionId: string, accountId: string): Promise<Result<string | null>> {
-  const extra: Record<string, string> = canInflate() ? { encoding: 'gzip' } : {};
-  const answer = await request(address(endpoint, editionId, accountId, extra), { cache: 'no-store' });
+  const answer = await request(endpoint, 'GET', { editionId, accountId });
   if (!answer.ok) return answer;
   if (answer.value.status === 204) return ok(null);
   try {
-    return ok(await bodyText(answer.value));
+    return ok(await answer.value.text());
   } catch (error) {
     return failure(rejectionMessage(error));
   }
@@ -53,12 +83,12 @@ export async function saveVaultText(
   text: string | Uint8Array,
   keepPreviousAside = false,
 ): Promise<Result<void>> {
-  const url = address(endpoint, editionId, accountId, keepPreviousAside ? { keepPreviousAside: '1' } : {});
-  const answer = await request(url, { method: 'PUT', body: text as BodyInit, headers: { 'Content-Type': 'application/json' } });
+  const params: Record<string, string> = keepPreviousAside ? { editionId, accountId, keepPreviousAside: '1' } : { editionId, accountId };
+  const answer = await request(endpoint, 'PUT', params, text);
   return answer.ok ? done : answer;
 }
 
 export async function deleteVaultText(endpoint: string, editionId: string, accountId: string): Promise<Result<void>> {
-  const answer = await request(address(endpoint, editionId, accountId), { method: 'DELETE' });
+  const answer = await request(endpoint, 'DELETE', { editionId, accountId });
   return answer.ok ? done : answer;
 }

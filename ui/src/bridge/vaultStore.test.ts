@@ -177,3 +177,74 @@ describe('inside a host with the vault endpoint', () => {
     expect(await loadLearnerVault(ED, ACC)).toBeNull();
   });
 });
+
+describe('inside a host with the host channel', () => {
+  let host: FakeHost;
+  let files: Map<string, Uint8Array<ArrayBufferLike>>;
+  let bodies: (Uint8Array | null)[];
+  let answerWith: ((method: string) => [number, Uint8Array | null, string | null]) | undefined;
+  const encode = (text: string) => new TextEncoder().encode(text);
+
+  beforeEach(() => {
+    files = new Map();
+    bodies = [];
+    answerWith = undefined;
+    host = installFakeHost({});
+    window.__STUDIO_HOST__!.endpoints = { vault: '/__host/vault' };
+    vi.stubGlobal('fetch', async () => {
+      throw new Error('the scheme must not be used');
+    });
+    window.__STUDIO_HOST_CHANNEL__ = {
+      request(method, path, query, body, done) {
+        bodies.push(body);
+        if (answerWith) return done(...answerWith(method));
+        expect(path).toBe('/__host/vault');
+        const q = new URLSearchParams(query);
+        const name = `${q.get('editionId')}/${q.get('accountId')}`;
+        // Answers come later, as the web process's replies do.
+        const reply = (status: number, bytes: Uint8Array = new Uint8Array(0)) =>
+          queueMicrotask(() => done(status, bytes.slice(), null));
+        if (method === 'PUT') {
+          files.set(name, body!.slice());
+          return reply(204);
+        }
+        if (method === 'DELETE') {
+          files.delete(name);
+          return reply(204);
+        }
+        const stored = files.get(name);
+        return stored ? reply(200, stored) : reply(204);
+      },
+    };
+  });
+  afterEach(() => {
+    delete window.__STUDIO_HOST_CHANNEL__;
+    vi.unstubAllGlobals();
+    host.uninstall();
+  });
+
+  it('round-trips text and bytes, handing the core bytes over as they are', async () => {
+    const text = '{"note":"\\"quoted\\" 结营 😀\\n"}';
+    await saveLearnerVault(ED, ACC, text);
+    expect(await loadLearnerVault(ED, ACC)).toBe(text);
+
+    const bytes = encode('{"v":"字节"}');
+    await saveLearnerVault(ED, 'user_b', bytes);
+    expect(bodies.at(-1)).toBe(bytes);
+    expect(await loadLearnerVault(ED, 'user_b')).toBe('{"v":"字节"}');
+
+    await deleteLearnerVault(ED, ACC);
+    expect(await loadLearnerVault(ED, ACC)).toBeNull();
+    expect(host.calls).toEqual([]);
+  });
+
+  it.each<[string, (method: string) => [number, Uint8Array | null, string | null]]>([
+    ['the host refuses', () => [500, encode('Failed to read vault: Permission denied'), null]],
+    ['the request never reached the host', () => [0, null, 'the host did not answer']],
+    ['the channel throws', () => { throw new TypeError('request: done must be a function'); }],
+  ])('treats a load as empty and a save as done when %s', async (_, answer) => {
+    answerWith = answer;
+    expect(await loadLearnerVault(ED, ACC)).toBeNull();
+    await expect(saveLearnerVault(ED, ACC, '{}')).resolves.toBeUndefined();
+  });
+});
