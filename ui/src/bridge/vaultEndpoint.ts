@@ -12,10 +12,10 @@ export function vaultEndpoint(): string | undefined {
   return hostBridge()?.endpoints?.vault;
 }
 
-/** An answer of the endpoint, whichever way it came. */
+/** An answer of the endpoint, whichever way it came: the channel gives bytes, the scheme text. */
 interface EndpointAnswer {
   status: number;
-  text(): Promise<string>;
+  body(): Promise<string | Uint8Array>;
 }
 
 const utf8 = new TextDecoder();
@@ -42,7 +42,7 @@ async function request(
   if (channel) {
     const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : (body ?? null);
     const sent = await channelRequest(channel, method, endpoint, new URLSearchParams(params).toString(), bytes);
-    answer = sent.ok ? ok({ status: sent.value.status, text: async () => utf8.decode(sent.value.body) }) : sent;
+    answer = sent.ok ? ok({ status: sent.value.status, body: async () => sent.value.body }) : sent;
   } else {
     const query = new URLSearchParams(method === 'GET' && canInflate() ? { ...params, encoding: 'gzip' } : params);
     try {
@@ -51,26 +51,31 @@ async function request(
           ? { cache: 'no-store' }
           : { method, body: body as BodyInit | undefined, headers: body === undefined ? undefined : { 'Content-Type': 'application/json' } };
       const response = await fetch(`${endpoint}?${query.toString()}`, init);
-      answer = ok({ status: response.status, text: () => schemeText(response) });
+      answer = ok({ status: response.status, body: () => schemeText(response) });
     } catch (error) {
       answer = failure(rejectionMessage(error));
     }
   }
   if (!answer.ok || answer.value.status < 400) return answer;
   try {
-    return failure(await answer.value.text());
+    const why = await answer.value.body();
+    return failure(typeof why === 'string' ? why : utf8.decode(why));
   } catch (error) {
     return failure(rejectionMessage(error));
   }
 }
 
-/** The stored text, or null when nothing is stored. */
-export async function loadVaultText(endpoint: string, editionId: string, accountId: string): Promise<Result<string | null>> {
+/** The stored text (as its UTF-8 bytes when they came over the channel), or null when nothing is stored. */
+export async function loadVaultText(
+  endpoint: string,
+  editionId: string,
+  accountId: string,
+): Promise<Result<string | Uint8Array | null>> {
   const answer = await request(endpoint, 'GET', { editionId, accountId });
   if (!answer.ok) return answer;
   if (answer.value.status === 204) return ok(null);
   try {
-    return ok(await answer.value.text());
+    return ok(await answer.value.body());
   } catch (error) {
     return failure(rejectionMessage(error));
   }

@@ -223,15 +223,15 @@ describe('inside a host with the host channel', () => {
     host.uninstall();
   });
 
-  it('round-trips text and bytes, handing the core bytes over as they are', async () => {
+  it('round-trips text and bytes, handing bytes over as they are', async () => {
     const text = '{"note":"\\"quoted\\" 结营 😀\\n"}';
     await saveLearnerVault(ED, ACC, text);
-    expect(await loadLearnerVault(ED, ACC)).toBe(text);
+    expect(await loadLearnerVault(ED, ACC)).toEqual(encode(text));
 
     const bytes = encode('{"v":"字节"}');
     await saveLearnerVault(ED, 'user_b', bytes);
     expect(bodies.at(-1)).toBe(bytes);
-    expect(await loadLearnerVault(ED, 'user_b')).toBe('{"v":"字节"}');
+    expect(await loadLearnerVault(ED, 'user_b')).toEqual(bytes);
 
     await deleteLearnerVault(ED, ACC);
     expect(await loadLearnerVault(ED, ACC)).toBeNull();

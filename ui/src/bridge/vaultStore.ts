@@ -9,7 +9,7 @@ import { invokeHost, isInsideHost } from './bridge';
 import { readStorage, removeStorage, writeStorage } from './browserStorage';
 import { deleteVaultText, loadVaultText, saveVaultText, vaultEndpoint } from './vaultEndpoint';
 
-async function hostLoad(editionId: string, accountId: string): Promise<Result<string | null>> {
+async function hostLoad(editionId: string, accountId: string): Promise<Result<string | Uint8Array | null>> {
   const endpoint = vaultEndpoint();
   if (endpoint) return loadVaultText(endpoint, editionId, accountId);
   const stored = await invokeHost('load_learner_vault', { editionId, accountId });
@@ -36,7 +36,8 @@ async function hostSave(
 
 export const vaultStorageKey = (editionId: string, accountId: string) => `zv_vault:${editionId}:${accountId}`;
 
-export async function loadLearnerVault(editionId: string, accountId: string): Promise<string | null> {
+/** The stored document, as text or as its UTF-8 bytes (the core takes either); null when none. */
+export async function loadLearnerVault(editionId: string, accountId: string): Promise<string | Uint8Array | null> {
   const key = vaultStorageKey(editionId, accountId);
   if (!isInsideHost()) return readStorage('local', key);
   const stored = await hostLoad(editionId, accountId);
@@ -72,10 +73,14 @@ export async function saveLearnerVault(editionId: string, accountId: string, doc
  * moves its file to a name of its own and writes the same text back. Call it
  * before saving again under that edition and account. Never throws.
  */
-export async function keepUnreadableVaultAside(editionId: string, accountId: string, storedText: string): Promise<void> {
+export async function keepUnreadableVaultAside(
+  editionId: string,
+  accountId: string,
+  storedText: string | Uint8Array,
+): Promise<void> {
   const key = vaultStorageKey(editionId, accountId);
   if (!isInsideHost()) {
-    writeStorage('local', `${key}:unreadable`, storedText);
+    writeStorage('local', `${key}:unreadable`, asText(storedText));
     return;
   }
   // A failure is dropped: the host leaves the file untouched when it cannot move it.
