@@ -12,6 +12,7 @@ import { Frame } from './frame/Frame';
 import { studioFeatures } from './store/studioFeatures';
 import { StudioProvider } from './store/StudioProvider';
 import { valueOr } from '../result';
+import { markLaunch } from './launchMarks';
 
 interface Opened {
   core: StudioCore;
@@ -52,8 +53,10 @@ export function StudioApp({ editionKey }: { editionKey?: string }) {
     let live = true;
     loadStudioCore()
       .then((core) => {
+        markLaunch('core');
         if (!live) return;
         const next = openStudio(core, editionKey);
+        markLaunch('open');
         setLocale(valueOr(initialLocale(core, next.edition.localePolicy, navigator.language), undefined));
         setOpened(next);
       })

@@ -157,10 +157,13 @@ export function SignInPanel({ compact = false }: { compact?: boolean }) {
           };
   const showPassword = mode === 'login' || (mode === 'register' && !challenge);
 
+  // Compact (on the welcome screen) the form's title follows the page's h1;
+  // in full it sits under the panel's own h2.
+  const Title = compact ? 'h2' : 'h3';
   const form = (
     <Form className="signin__form" onSubmit={submit} validationBehavior="aria">
       <div className="signin__intro">
-        <h3 className="signin__title">{title}</h3>
+        <Title className="signin__title">{title}</Title>
         <p className="signin__subtitle">{subtitle}</p>
       </div>
       <TextField

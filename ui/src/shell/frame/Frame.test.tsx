@@ -121,3 +121,26 @@ describe('the frame', () => {
     }
   });
 });
+
+describe('the welcome shell', () => {
+  it.each(['wexo-cn', 'zentrova-global'])('keeps its heading outline whole in %s: one h1, no level skipped', async (editionKey) => {
+    await renderFrame({ editionKey });
+    await screen.findByRole('button', { name: /免登录|Explore Instantly/ });
+    const levels = screen.getAllByRole('heading').map((h) => Number(h.tagName.slice(1)));
+    expect(levels.filter((level) => level === 1)).toHaveLength(1);
+    levels.reduce((previous, level) => {
+      expect(level).toBeLessThanOrEqual(previous + 1);
+      return level;
+    }, 0);
+  });
+
+  it('opens the update dialog over the welcome screen, loading it when first asked for', async () => {
+    const rt = await renderFrame();
+    await screen.findByRole('button', { name: /免登录/ });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    act(() => void rt.ops.setOverlay('update'));
+    expect(await screen.findByRole('dialog')).toBeTruthy();
+    await userEvent.keyboard('{Escape}');
+    await waitFor(() => expect(rt.state().overlay).toBeNull());
+  });
+});

@@ -1,37 +1,49 @@
 // The frame inside the provider: the welcome shell while restoring or signed
 // out, otherwise the rail, top bar and workspace; the palette, the update
 // dialog, shortcuts, menu events and the document's title and language.
+//
+// Launch waits only for the welcome shell: the workspace frame and the update
+// dialog are loaded apart, once needed, and fetched ahead while the learner
+// reads the welcome screen.
 import './frame.css';
-import { useMemo } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
 import type { TitlePhase } from '../../core/frameRules';
 import { createCommandRegistry } from '../commands/commandRegistry';
-import { CommandPalette } from '../palette/CommandPalette';
-import { selectMultiTrack, selectPrivacyBlur } from '../store/selectors';
 import { useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
-import { UpdateDialog } from '../update/UpdateDialog';
-import { WorkspaceArea } from '../workspaces/WorkspaceArea';
 import { CommandsContext } from './commandsContext';
 import { useDocumentFacts, useHostNavigation, useShortcuts } from './frameEffects';
-import { NavigationRail } from './NavigationRail';
-import { TopBar } from './TopBar';
-import { CheckoutHost } from '../../camps/store/CheckoutHost';
-import { TrackDialog } from './TrackDialog';
 import { WelcomeShell } from './WelcomeShell';
 
-function WorkspaceFrame() {
-  const blurred = useStudioSelector(selectPrivacyBlur);
-  const multiTrack = useStudioSelector(selectMultiTrack);
+const loadWorkspaceFrame = () => import('./WorkspaceFrame');
+const loadUpdateDialog = () => import('../update/UpdateDialog');
+const WorkspaceFrame = lazy(loadWorkspaceFrame);
+const UpdateDialog = lazy(() => loadUpdateDialog().then((m) => ({ default: m.UpdateDialog })));
+
+/** How long after the welcome shell appears the rest of the frame is fetched. */
+const PREFETCH_DELAY_MS = 400;
+
+/** Fetches the workspace frame and the update dialog once the welcome shell is up. */
+function usePrefetchFrame(active: boolean) {
+  useEffect(() => {
+    if (!active) return;
+    const timer = setTimeout(() => {
+      void loadWorkspaceFrame().catch(() => {});
+      void loadUpdateDialog().catch(() => {});
+    }, PREFETCH_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [active]);
+}
+
+/** The update dialog, mounted from the first time it is asked for. */
+function LazyUpdateDialog() {
+  const open = useStudioSelector(({ state }) => state.overlay === 'update');
+  const [wanted, setWanted] = useState(open);
+  if (open && !wanted) setWanted(true);
+  if (!wanted) return null;
   return (
-    <div className="frame" data-studio-ready="true" data-privacy-blur={blurred ? 'on' : 'off'}>
-      <NavigationRail />
-      <div className="frame__main">
-        <TopBar />
-        <WorkspaceArea />
-      </div>
-      <CommandPalette />
-      {multiTrack && <TrackDialog />}
-      <CheckoutHost />
-    </div>
+    <Suspense fallback={null}>
+      <UpdateDialog />
+    </Suspense>
   );
 }
 
@@ -45,10 +57,18 @@ export function Frame({ onLocaleChange }: { onLocaleChange?: (locale: string) =>
   // Shortcuts and menu navigation wait for a session (or the restore).
   useShortcuts(registry, phase !== 'signedOut');
   useHostNavigation(registry, phase !== 'signedOut');
+  usePrefetchFrame(phase === 'signedOut');
   return (
     <CommandsContext.Provider value={registry}>
-      {phase === 'workspace' ? <WorkspaceFrame /> : <WelcomeShell restoring={phase === 'restoring'} />}
-      <UpdateDialog />
+      {phase === 'workspace' ? (
+        // Until its code is in, the frame's ground colour stands in for it.
+        <Suspense fallback={<div className="frame frame--loading" aria-busy="true" />}>
+          <WorkspaceFrame />
+        </Suspense>
+      ) : (
+        <WelcomeShell restoring={phase === 'restoring'} />
+      )}
+      <LazyUpdateDialog />
     </CommandsContext.Provider>
   );
 }

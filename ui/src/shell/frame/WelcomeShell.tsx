@@ -2,11 +2,13 @@
 // then, signed out, the story of the studio beside the compact sign-in form
 // and the guest entrance.
 import './welcome.css';
+import { useLayoutEffect } from 'react';
 import { Compass, Layers, Map as MapIcon, PenLine, RefreshCcw, Sparkles } from 'lucide-react';
 import brandMark from '../../../../assets/brand/brand-mark.svg';
 import { SignInPanel } from '../../client/accounts/SignInPanel';
 import { Button, Spinner } from '../../ui';
 import { useStudioOperations, useStudioSelector } from '../store/StudioProvider';
+import { markLaunch } from '../launchMarks';
 import { fill, useTexts, type Bilingual } from '../texts';
 
 const texts = {
@@ -73,6 +75,7 @@ export function WelcomeShell({ restoring }: { restoring: boolean }) {
   const edition = useStudioSelector(({ state }) => state.edition);
   const mainland = edition.editionId === 'wexo-cn';
   const product = edition.productName;
+  useLayoutEffect(() => markLaunch(restoring ? 'restoring' : 'welcome'), [restoring]);
 
   if (restoring) {
     return (
