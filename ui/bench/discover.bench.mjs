@@ -6,7 +6,8 @@
 //  - Chromium: the built UI served on loopback, with a small stand-in for the
 //    host bridge (chromiumBridge.js), driven by chromedriver.
 // Neither reaches a backend. Prints both medians side by side (one frame is
-// 16.7 ms). Chromium and its driver come from the benchmark's own packages
+// 16.7 ms), and the median of each phase of an answer (see discoverAnswer.js).
+// Chromium and its driver come from the benchmark's own packages
 // (`./studio bench` installs them); without them only WebKitGTK is measured.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -20,7 +21,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const build = process.env.STUDIO_BUILD_DIR || (process.env.STUDIO_WASM ? path.resolve(path.dirname(process.env.STUDIO_WASM), '../..') : path.join(root, 'build'));
 const studioBinary = process.env.STUDIO_E2E_STUDIO || path.join(build, 'native-dev/host/studio');
-const dist = path.join(root, 'ui/dist');
+const dist = path.resolve(process.env.STUDIO_UI_DIST || path.join(root, 'ui/dist'));
 const pageScript = fs.readFileSync(path.join(here, 'discoverAnswer.js'), 'utf8');
 const bridgeShim = fs.readFileSync(path.join(here, 'chromiumBridge.js'), 'utf8');
 const SCRIPT_TIMEOUT_MS = 240_000;
@@ -146,7 +147,8 @@ async function main() {
   const run = async (label, task) => {
     try {
       const r = await task();
-      rows.push([label, `median ${r.median.toFixed(2)} ms`, `max ${r.max.toFixed(2)} ms`, `n ${r.n}`]);
+      const phases = Object.entries(r.phases ?? {}).map(([name, ms]) => `${name} ${ms.toFixed(1)}`).join(', ');
+      rows.push([label, `median ${r.median.toFixed(2)} ms`, `max ${r.max.toFixed(2)} ms`, `n ${r.n}`, `(phase medians: ${phases})`]);
     } catch (error) {
       rows.push([label, `failed: ${error.message.split('\n')[0]}`]);
       failed = true;

@@ -4,9 +4,14 @@
 // performance marks, from the key event to the frame that shows the next
 // card: the first frame whose callback finds the next card in the DOM, and
 // that frame's rendering done (a message posted from the frame callback runs
-// after it). Slider and duel
-// cards are answered untimed (a duel waits 180 ms by design).
-// Answers {n, median, max} in ms, or {error}.
+// after it). Slider and duel cards are answered untimed (a duel waits 180 ms
+// by design).
+// Each timed answer is split into phases, from the key event to:
+//  - handled: the page's key handler has returned (recording the answer);
+//  - committed: the next card is in the DOM (React's render and commit);
+//  - frame: the frame callback that finds it (what ran in between);
+//  - painted: that frame's style, layout and paint done (the total).
+// Answers {n, median, max, phases: {name: median}} in ms, or {error}.
 const done = arguments[arguments.length - 1];
 const ANSWERS = 30;
 const MARK = 'studio-answer';
@@ -40,19 +45,33 @@ const MEASURE = 'studio-answer-to-next-card';
   const timedAnswer = (before, serial) =>
     new Promise((resolve) => {
       const start = `${MARK}-${serial}`;
+      const phases = { handled: 0, committed: 0, frame: 0, painted: 0 };
+      const since = () => performance.now() - performance.getEntriesByName(start).at(-1).startTime;
+      const changed = () => cardId() !== before || actComplete();
+      const observer = new MutationObserver(() => {
+        if (!changed()) return;
+        phases.committed = since();
+        observer.disconnect();
+      });
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true });
       const atFrame = () =>
         requestAnimationFrame(() => {
-          if (cardId() === before && !actComplete()) return atFrame();
+          if (!changed()) return atFrame();
+          phases.frame = since();
+          observer.disconnect();
           const channel = new MessageChannel();
           channel.port1.onmessage = () => {
             performance.mark(`${start}-painted`);
-            resolve(performance.measure(MEASURE, start, `${start}-painted`).duration);
+            phases.painted = performance.measure(MEASURE, start, `${start}-painted`).duration;
+            if (!phases.committed) phases.committed = phases.frame;
+            resolve(phases);
           };
           channel.port2.postMessage(null);
         });
       performance.mark(start);
       atFrame();
       key(serial % 2 ? 'ArrowLeft' : 'ArrowRight');
+      phases.handled = since();
     });
 
   await until(() => document.querySelector('[data-studio-ready="true"]'), 'the studio');
@@ -86,9 +105,13 @@ const MEASURE = 'studio-answer-to-next-card';
     await sleep(150);
   }
   if (times.length === 0) throw new Error('no binary card was answered');
-  const sorted = [...times].sort((a, b) => a - b);
   const round = (ms) => Math.round(ms * 100) / 100;
-  const mid = sorted.length >> 1;
-  const median = sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-  return { n: sorted.length, median: round(median), max: round(sorted[sorted.length - 1]) };
+  const medianOf = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const mid = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+  };
+  const totals = times.map((t) => t.painted);
+  const phases = Object.fromEntries(Object.keys(times[0]).map((name) => [name, round(medianOf(times.map((t) => t[name])))]));
+  return { n: times.length, median: round(medianOf(totals)), max: round(Math.max(...totals)), phases };
 })().then(done, (error) => done({ error: String(error && error.stack ? error.stack : error) }));

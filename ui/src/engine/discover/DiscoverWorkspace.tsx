@@ -1,6 +1,8 @@
 // The discover workspace: its header (signals, lit topics, checks, the
 // matched camp), the three tabs (arrow keys move between them) and the open
 // tab. The map tab is ringed briefly after each recorded answer.
+import { memo } from 'react';
+import type { CampSummary } from '../../core/discover';
 import { selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { useTexts } from '../../shell/texts';
@@ -16,8 +18,21 @@ import { useDeferredGrowthMap } from './useDeferredGrowthMap';
 import { discoverTexts, inLocale, tabNames } from './discoverTexts';
 import './discover.css';
 
-function WorkspaceHeader() {
+// The matched camp follows the map, a frame after an answer: it does not
+// render again with the header's counts.
+const MatchedCampButton = memo(function MatchedCampButton({ camp }: { camp: CampSummary }) {
   const rt = useStudioRuntime();
+  const t = useTexts(discoverTexts);
+  return (
+    <Button variant="quiet" size="sm" className="discover-header__camp" onPress={() => openCamp(rt, camp.id)}>
+      <span className="discover-header__camp-label">{t.matchedCamp}</span>
+      <span>{camp.title}</span>
+      {camp.finalDeliverable && <span className="discover-header__camp-deliverable">{camp.finalDeliverable}</span>}
+    </Button>
+  );
+});
+
+function WorkspaceHeader() {
   const t = useTexts(discoverTexts);
   const feed = useStudioSelector(selectExploreFeed);
   const map = useDeferredGrowthMap();
@@ -46,13 +61,7 @@ function WorkspaceHeader() {
           </dd>
         </div>
       </dl>
-      {camp && (
-        <Button variant="quiet" size="sm" className="discover-header__camp" onPress={() => openCamp(rt, camp.id)}>
-          <span className="discover-header__camp-label">{t.matchedCamp}</span>
-          <span>{camp.title}</span>
-          {camp.finalDeliverable && <span className="discover-header__camp-deliverable">{camp.finalDeliverable}</span>}
-        </Button>
-      )}
+      {camp && <MatchedCampButton camp={camp} />}
     </header>
   );
 }

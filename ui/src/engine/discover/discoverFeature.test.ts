@@ -53,10 +53,17 @@ describe('explore answers', () => {
     await answer();
     const again = await h.rt.ops.recordExploreAnswer({ card: first, rawU: 0, activeDwellMs: 900, afkCount: 0, postAfkMs: null });
     expect(again.ok).toBe(false);
-    h.rt.setSlice('discover', { recording: true });
-    const busy = await h.rt.ops.recordExploreAnswer({ card: shownCard(), rawU: 0, activeDwellMs: 900, afkCount: 0, postAfkMs: null });
-    expect(busy.ok).toBe(false);
-    expect(h.rt.slice('discover').act.records).toHaveLength(1);
+    // A second answer while the first is being recorded: from a listener of
+    // the store, told of the first before it returns.
+    const next = shownCard();
+    let busy: Promise<{ ok: boolean }> | undefined;
+    const stop = h.rt.store.subscribe(() => {
+      busy ??= h.rt.ops.recordExploreAnswer({ card: next, rawU: 0, activeDwellMs: 900, afkCount: 0, postAfkMs: null });
+    });
+    await answer();
+    stop();
+    expect((await busy)?.ok).toBe(false);
+    expect(h.rt.slice('discover').act.records.map((r) => r.cardId)).toEqual([first.id, next.id]);
   });
 
   it('undo brings the card back first, drops its record and shows its text at once', async () => {

@@ -46,7 +46,6 @@ export interface DiscoverSlice {
   mapPillarId: string | null;
   /** Bumped after each recorded answer: the map tab is ringed briefly. */
   answerPulse: number;
-  recording: boolean;
   exploreError: string | null;
   /** The card undo brought back: its text is shown at once. */
   undoneCardId: string | null;
@@ -72,7 +71,6 @@ const initialSlice = (): DiscoverSlice => ({
   tab: 'explore',
   mapPillarId: null,
   answerPulse: 0,
-  recording: false,
   exploreError: null,
   undoneCardId: null,
   checkSeq: 0,
@@ -86,6 +84,7 @@ function discoverOperations(rt: StudioRuntime) {
   const slice = () => rt.slice('discover');
   const chinese = () => selectLocale(viewOf(rt)) === 'zh-Hans';
   const identity = () => ({ operationId: rt.newId(), now: rt.now() });
+  let recording = false;
 
   /** The act memory for the act now running (a new key starts an empty one). */
   const currentAct = (): ActMemory => {
@@ -118,10 +117,13 @@ function discoverOperations(rt: StudioRuntime) {
     },
 
     async recordExploreAnswer(answer: ExploreAnswer): Promise<OpResult> {
+      if (recording) return fail('busy');
       const feed = selectExploreFeed(viewOf(rt));
-      if (slice().recording) return fail('busy');
       if (!feed || feed.mirrorReveal || !feed.cards.some((c) => c.id === answer.card.id)) return fail('stale');
-      rt.setSlice('discover', { recording: true, exploreError: null });
+      // Recording is synchronous: nothing renders before it ends, so the flag
+      // stays here (an answer from a listener of the store is refused) and
+      // the store is told once, with the outcome.
+      recording = true;
       try {
         const u = Math.max(0, Math.min(1, answer.rawU));
         const result = recordExploreCardV3(rt.core, {
@@ -158,12 +160,12 @@ function discoverOperations(rt: StudioRuntime) {
           ? actInsightDue(rt.core, feed.actTargetCount, records, act.insightRequested)
           : null;
         const nextAct: ActMemory = { ...act, records, insightRequested: act.insightRequested || (due?.ok === true && due.value) };
-        rt.setSlice('discover', (s) => ({ act: nextAct, answerPulse: s.answerPulse + 1, undoneCardId: null }));
+        rt.setSlice('discover', (s) => ({ act: nextAct, answerPulse: s.answerPulse + 1, undoneCardId: null, exploreError: null }));
         rt.commitVault();
         if (nextAct.insightRequested && !act.insightRequested) void requestActInsight(nextAct);
         return done;
       } finally {
-        rt.setSlice('discover', { recording: false });
+        recording = false;
       }
     },
 
@@ -315,6 +317,6 @@ export const discoverFeature = defineFeature({
     },
   },
   onSignOut(rt) {
-    rt.setSlice('discover', { act: emptyAct(), exploreError: null, recording: false });
+    rt.setSlice('discover', { act: emptyAct(), exploreError: null });
   },
 });

@@ -6,7 +6,7 @@ import { startTransition, useEffect, useMemo, useState } from 'react';
 import type { GrowthMapModel } from '../../core/discover';
 import { selectLocale, viewOf } from '../../shell/store/selectors';
 import { useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
-import { afterNextPaint } from '../explore/afterNextPaint';
+import { afterNextPaint } from '../afterNextPaint';
 import { selectGrowthMap } from './discoverSelectors';
 
 export function useDeferredGrowthMap(): GrowthMapModel | null {

@@ -12,7 +12,7 @@ import { fill } from '../../shell/texts';
 import type { CopyTable } from '../../core/copy';
 import { dragPose, releaseAnswer } from './dragPhysics';
 import { STOPS, type ExploreKeyIntent } from './exploreKeys';
-import { afterNextPaint } from './afterNextPaint';
+import { afterNextPaint } from '../afterNextPaint';
 import { useCardReveal } from './useCardReveal';
 
 export const DUEL_HIGHLIGHT_MS = 180;

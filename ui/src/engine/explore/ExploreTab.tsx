@@ -2,7 +2,7 @@
 // its footer with undo and the act counter, and the compact growth map on
 // the right. Answer keys work without Cmd/Ctrl/Alt, outside text fields and
 // while no dialog is open; Z undoes.
-import { useCallback, useEffect, useRef } from 'react';
+import { memo, useCallback, useEffect, useRef } from 'react';
 import { selectCopy, selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { useTexts } from '../../shell/texts';
@@ -19,6 +19,16 @@ import { useDwell } from './useDwell';
 import { useReducedMotion } from './useReducedMotion';
 import './explore.css';
 
+// Renders only when undo becomes possible or not, not with every answer.
+const UndoButton = memo(function UndoButton({ canUndo, locale }: { canUndo: boolean; locale: string }) {
+  const ops = useStudioOperations();
+  return (
+    <Button variant="quiet" size="sm" isDisabled={!canUndo} onPress={() => ops.undoExploreAnswer()}>
+      {inLocale(undoLabel, locale)}
+    </Button>
+  );
+});
+
 export function ExploreTab() {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
@@ -28,7 +38,6 @@ export function ExploreTab() {
   const feed = useStudioSelector(selectExploreFeed);
   const map = useDeferredGrowthMap();
   const cards = useStudioSelector(selectSwipeCards);
-  const recording = useStudioSelector(({ state }) => state.features.discover.recording);
   const error = useStudioSelector(({ state }) => state.features.discover.exploreError);
   const undoneCardId = useStudioSelector(({ state }) => state.features.discover.undoneCardId);
   const swipes = useStudioSelector(({ vault }) => vault.value('swipes')?.length ?? 0);
@@ -38,7 +47,7 @@ export function ExploreTab() {
   const feedCard = feed && !feed.mirrorReveal ? (feed.cards.find((c) => cards.has(c.id)) ?? null) : null;
   const card = feedCard ? cards.get(feedCard.id)! : null;
   const complete = !!feed && feed.mirrorReveal !== null;
-  const accepting = !recording && !!card;
+  const accepting = !!card;
   const readDwell = useDwell(rt.core, card?.id ?? null, rt.now);
   const canUndo = swipes > 0 || (feed?.header.answeredCount ?? 0) > 0;
 
@@ -94,9 +103,7 @@ export function ExploreTab() {
           )}
         </div>
         <footer className="explore-stage__footer">
-          <Button variant="quiet" size="sm" isDisabled={!canUndo} onPress={() => ops.undoExploreAnswer()}>
-            {inLocale(undoLabel, locale)}
-          </Button>
+          <UndoButton canUndo={canUndo} locale={locale} />
           {error && (
             <p className="explore-stage__error" role="alert">
               {error}

@@ -12,6 +12,7 @@ import type { LearnerVault, TrackState } from '../../core/learner';
 import { selectActiveTrackId, viewOf } from '../../shell/store/selectors';
 import { settled, type Harness } from '../../shell/testing/studioHarness';
 import { backendGet, backendStudios, signIn } from '../testing/backendStudios';
+import { afterNextPaint } from '../afterNextPaint';
 import { EVIDENCE_PATHS } from './evidenceFlush';
 
 const { binary, required } = referenceBackendBinary();
@@ -42,7 +43,9 @@ function queueLength(h: Harness): number {
 }
 
 /** Answers explore cards as the explore screen does; each answer queues one event. */
-function answerCards(h: Harness, count: number, from = 0): void {
+// Answers as the explore tab does; resolves once the studio has looked at
+// the grown queue (after the next painted frame) and started its own flush.
+async function answerCards(h: Harness, count: number, from = 0): Promise<void> {
   for (const card of cards.slice(from, from + count)) {
     h.clock.now += 2000;
     const answered = h.rt.core.call('recordExploreCardV3', {
@@ -58,6 +61,7 @@ function answerCards(h: Harness, count: number, from = 0): void {
     if (!answered.ok || !answered.value.ok) throw new Error(`answer ${card.id}: ${JSON.stringify(answered)}`);
     h.rt.commitVault();
   }
+  await new Promise<void>((resolve) => afterNextPaint(resolve));
 }
 
 interface MapAnswer {
@@ -92,7 +96,7 @@ describe.skipIf(!binary && !required)('evidence sync against the reference backe
 
     // The backend refuses every batch: each answer stays queued.
     await fault(BATCH, { status: 503, code: 'SERVICE_UNAVAILABLE' });
-    answerCards(h, 3);
+    await answerCards(h, 3);
     await h.rt.ops.flushEvidence();
     expect(queueLength(h)).toBe(3);
     expect((await backendMap(h)).summary.eventCount).toBe(0);
@@ -119,7 +123,7 @@ describe.skipIf(!binary && !required)('evidence sync against the reference backe
     await fault(LIVENESS, { status: 503, code: 'SERVICE_UNAVAILABLE' });
     await h.rt.ops.refreshServerStatus();
     expect(h.rt.state().serverOnline).toBe(false);
-    answerCards(h, 2);
+    await answerCards(h, 2);
     await h.rt.ops.flushEvidence();
     expect(queueLength(h)).toBe(2);
 
@@ -134,9 +138,9 @@ describe.skipIf(!binary && !required)('evidence sync against the reference backe
     const h = await studio();
     await signIn(h, await newAccount(h));
     await fault(BATCH, { delayMs: 400, times: 1 });
-    answerCards(h, 2);
+    await answerCards(h, 2);
     // Answered while the first batch is on its way.
-    answerCards(h, 2, 2);
+    await answerCards(h, 2, 2);
     await h.rt.ops.flushEvidence();
     await vi.waitFor(() => expect(queueLength(h)).toBe(0), { timeout: 10_000 });
     expect((await backendMap(h)).summary.eventCount).toBe(4);
@@ -151,11 +155,11 @@ describe.skipIf(!binary && !required)('evidence sync against the reference backe
   ])('carries a guest over to the account exactly once when merge-guest $merge', async ({ mergeFault, accountEvents }) => {
     const h = await studio();
     // Two answers reach the backend as the guest's, two stay queued.
-    answerCards(h, 2);
+    await answerCards(h, 2);
     await h.rt.ops.flushEvidence();
     expect(queueLength(h)).toBe(0);
     await fault(BATCH, { status: 503, code: 'SERVICE_UNAVAILABLE' });
-    answerCards(h, 2, 2);
+    await answerCards(h, 2, 2);
     await h.rt.ops.flushEvidence();
     expect(queueLength(h)).toBe(2);
     await backend.control('DELETE', '/test-control/faults');
@@ -189,7 +193,7 @@ describe.skipIf(!binary && !required)('evidence sync against the reference backe
     const first = await studio();
     const email = await newAccount(first);
     await signIn(first, email);
-    answerCards(first, 12);
+    await answerCards(first, 12);
     await first.rt.ops.flushEvidence();
     expect(queueLength(first)).toBe(0);
     const built = trackState(first)!;

@@ -10,6 +10,7 @@ import type { KernelPatch, LearnerMap } from '../../core/evidenceSync';
 import { defineFeature, type OpResult, type StudioRuntime, type SyncStep } from '../../shell/store/feature';
 import { selectActiveTrackId, selectLocale, viewOf } from '../../shell/store/selectors';
 import { watch } from '../../shell/store/studioStore';
+import { afterNextPaint } from '../afterNextPaint';
 import { coalescedFlusher, EVIDENCE_PATHS, flushStudioQueue, type FlushOutcome } from './evidenceFlush';
 import { handOverGuestEvidence } from './guestHandover';
 import { waitForVault } from './waitForVault';
@@ -96,19 +97,30 @@ export const evidenceSyncFeature = defineFeature({
   }),
   syncSteps: [flushStep, learnerMapStep],
   start(rt) {
-    // After every recorded event: a queue that grew is flushed.
+    // After every recorded event: a queue that grew is flushed. Looked at once
+    // the next frame is painted, so that recording an answer never waits for
+    // the queue's core calls.
     let seen = queueLength(rt);
-    return watch(
+    let cancelCheck: (() => void) | null = null;
+    const check = () => {
+      cancelCheck = null;
+      if (!rt.state().vault.loaded) return;
+      const length = queueLength(rt);
+      const grew = length > seen;
+      seen = length;
+      if (grew) void flusherOf(rt)();
+    };
+    const stop = watch(
       rt.store,
       (s) => s.vault,
       (vault) => {
-        if (!vault.loaded) return;
-        const length = queueLength(rt);
-        const grew = length > seen;
-        seen = length;
-        if (grew) void flusherOf(rt)();
+        if (vault.loaded && !cancelCheck) cancelCheck = afterNextPaint(check);
       },
     );
+    return () => {
+      stop();
+      cancelCheck?.();
+    };
   },
   async onOnline(rt) {
     if (queueLength(rt) > 0) await flusherOf(rt)();

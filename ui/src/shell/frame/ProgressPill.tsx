@@ -1,7 +1,7 @@
 // The top bar's progress pill: today's done/total as a ring, and the action
 // count; it opens "sprint".
 import { arc } from 'd3-shape';
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import { Button } from 'react-aria-components';
 import { progressPill, studioProgressCounts, type PillInput } from '../../core/frameRules';
 import { selectActiveTrackId, selectLocale } from '../store/selectors';
@@ -10,9 +10,16 @@ import { shallowEqual, useStudioOperations, useStudioRuntime, useStudioSelector 
 const RING = arc<{ endAngle: number }>().innerRadius(6).outerRadius(9).startAngle(0).cornerRadius(1.5);
 const FULL = RING({ endAngle: 2 * Math.PI }) ?? '';
 
-/** Today's inputs: the document's counts plus what the features report. */
+type FeatureInput = { version: number; slice: unknown; input: PillInput | undefined };
+
+/**
+ * Today's inputs: the document's counts plus what the features report. A
+ * feature's part is asked again only when the document or that feature's own
+ * state changed, so other state changes cross into the core for nothing.
+ */
 function usePillInput(): PillInput {
   const rt = useStudioRuntime();
+  const reported = useRef(new Map<string, FeatureInput>());
   return useStudioSelector((view) => {
     const trackId = selectActiveTrackId(view);
     const counts = view.vault.select(`progress:${trackId}`, (core) => studioProgressCounts(core, rt.now(), trackId));
@@ -22,9 +29,16 @@ function usePillInput(): PillInput {
           actionCount: counts.value.artifacts + counts.value.growthRecords + counts.value.completedCampDays,
         }
       : {};
+    const version = view.state.vault.version;
     for (const feature of rt.features) {
-      const extra = feature.progress?.(rt);
-      if (extra) Object.assign(input, extra);
+      if (!feature.progress) continue;
+      const slice: unknown = view.state.features[feature.key as keyof typeof view.state.features];
+      let kept = reported.current.get(feature.key);
+      if (!kept || kept.version !== version || kept.slice !== slice) {
+        kept = { version, slice, input: feature.progress(rt) };
+        reported.current.set(feature.key, kept);
+      }
+      if (kept.input) Object.assign(input, kept.input);
     }
     return input;
   }, shallowEqual);
