@@ -10,6 +10,12 @@ journey('quitting and relaunching restores the session and the vault', async (st
   await registerByEmail(studio, world.backend, 'returning.learner@example.com', 'a long enough passphrase');
   await openSettings(studio);
   await setReminderTime(studio, '07:30');
+  // The vault goes over the host channel: the web-process extension beside
+  // the program was loaded (else the page falls back to the scheme, unseen).
+  await studio.step('the page has the host channel', async () => {
+    const kind = await studio.evaluate('return typeof window.__STUDIO_HOST_CHANNEL__?.request');
+    if (kind !== 'function') throw new Error(`the host channel is missing (request is ${kind})`);
+  });
 
   // At once: quitting has the page save the change it has not saved yet.
   await world.relaunch();
