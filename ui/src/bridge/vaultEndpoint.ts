@@ -2,8 +2,9 @@
 // of a request, so it is neither escaped into a bridge message nor parsed by
 // the host, and the host's file work runs off its main thread in the order
 // the requests came. The request goes over the host channel where the host
-// offers it (hostChannel.ts), else on the app's scheme. Calls answer a Result
-// (the host's failure text) and never throw.
+// offers it (hostChannel.ts), and on the app's scheme when there is none or
+// it could not hand the request over. Calls answer a Result (the host's
+// failure text) and never throw.
 import { done, failure, ok, type Result } from '../result';
 import { channelRequest, hostChannel } from './hostChannel';
 import { hostBridge, rejectionMessage } from './hostGlobal';
@@ -31,31 +32,47 @@ async function schemeText(response: Response): Promise<string> {
   return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).text();
 }
 
+async function overChannel(
+  endpoint: string,
+  method: string,
+  params: Record<string, string>,
+  body?: string | Uint8Array,
+): Promise<Result<EndpointAnswer> | undefined> {
+  const channel = hostChannel();
+  if (!channel) return undefined;
+  const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : (body ?? null);
+  const sent = await channelRequest(channel, method, endpoint, new URLSearchParams(params).toString(), bytes);
+  // Not handed over (the host did not take it): the scheme still can. Every
+  // request here may be repeated: a save writes the same document again.
+  return sent.ok ? ok({ status: sent.value.status, body: async () => sent.value.body }) : undefined;
+}
+
+async function overScheme(
+  endpoint: string,
+  method: string,
+  params: Record<string, string>,
+  body?: string | Uint8Array,
+): Promise<Result<EndpointAnswer>> {
+  const query = new URLSearchParams(method === 'GET' && canInflate() ? { ...params, encoding: 'gzip' } : params);
+  const init: RequestInit =
+    method === 'GET'
+      ? { cache: 'no-store' }
+      : { method, body: body as BodyInit | undefined, headers: body === undefined ? undefined : { 'Content-Type': 'application/json' } };
+  try {
+    const response = await fetch(`${endpoint}?${query.toString()}`, init);
+    return ok({ status: response.status, body: () => schemeText(response) });
+  } catch (error) {
+    return failure(rejectionMessage(error));
+  }
+}
+
 async function request(
   endpoint: string,
   method: string,
   params: Record<string, string>,
   body?: string | Uint8Array,
 ): Promise<Result<EndpointAnswer>> {
-  const channel = hostChannel();
-  let answer: Result<EndpointAnswer>;
-  if (channel) {
-    const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : (body ?? null);
-    const sent = await channelRequest(channel, method, endpoint, new URLSearchParams(params).toString(), bytes);
-    answer = sent.ok ? ok({ status: sent.value.status, body: async () => sent.value.body }) : sent;
-  } else {
-    const query = new URLSearchParams(method === 'GET' && canInflate() ? { ...params, encoding: 'gzip' } : params);
-    try {
-      const init: RequestInit =
-        method === 'GET'
-          ? { cache: 'no-store' }
-          : { method, body: body as BodyInit | undefined, headers: body === undefined ? undefined : { 'Content-Type': 'application/json' } };
-      const response = await fetch(`${endpoint}?${query.toString()}`, init);
-      answer = ok({ status: response.status, body: () => schemeText(response) });
-    } catch (error) {
-      answer = failure(rejectionMessage(error));
-    }
-  }
+  const answer = (await overChannel(endpoint, method, params, body)) ?? (await overScheme(endpoint, method, params, body));
   if (!answer.ok || answer.value.status < 400) return answer;
   try {
     const why = await answer.value.body();

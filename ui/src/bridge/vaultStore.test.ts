@@ -238,13 +238,24 @@ describe('inside a host with the host channel', () => {
     expect(host.calls).toEqual([]);
   });
 
-  it.each<[string, (method: string) => [number, Uint8Array | null, string | null]]>([
-    ['the host refuses', () => [500, encode('Failed to read vault: Permission denied'), null]],
-    ['the request never reached the host', () => [0, null, 'the host did not answer']],
-    ['the channel throws', () => { throw new TypeError('request: done must be a function'); }],
-  ])('treats a load as empty and a save as done when %s', async (_, answer) => {
-    answerWith = answer;
+  it('treats a load as empty and a save as done when the host refuses', async () => {
+    answerWith = () => [500, encode('Failed to read vault: Permission denied'), null];
     expect(await loadLearnerVault(ED, ACC)).toBeNull();
     await expect(saveLearnerVault(ED, ACC, '{}')).resolves.toBeUndefined();
+  });
+
+  it.each<[string, (method: string) => [number, Uint8Array | null, string | null]]>([
+    ['never reached the host', () => [0, null, 'the host did not answer']],
+    ['threw', () => { throw new TypeError('request: done must be a function'); }],
+  ])('goes over the scheme when the channel %s, so a stored document is never taken for none', async (_, answer) => {
+    answerWith = answer;
+    const viaScheme: string[] = [];
+    vi.stubGlobal('fetch', async (url: string, init: RequestInit = {}) => {
+      viaScheme.push(`${init.method ?? 'GET'} ${url.split('?')[0]}`);
+      return init.method === 'PUT' ? new Response(null, { status: 204 }) : new Response('{"v":"stored"}', { status: 200 });
+    });
+    expect(await loadLearnerVault(ED, ACC)).toBe('{"v":"stored"}');
+    await saveLearnerVault(ED, ACC, '{"v":"next"}');
+    expect(viaScheme).toEqual(['GET /__host/vault', 'PUT /__host/vault']);
   });
 });
