@@ -1,6 +1,7 @@
 // The community space on screen: what others wrote is shown as text,
-// ⌘/Ctrl+Enter posts from the composer, a like is a toggle.
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+// ⌘/Ctrl+Enter posts from the composer, a like is a toggle, the topic filter
+// is a radio group worked by the arrow keys.
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { StudioCore } from '../../core/studioCore';
 import { loadTestCore } from '../../core/testing/loadTestCore';
@@ -57,5 +58,19 @@ describe('community space', () => {
     await waitFor(() => expect(backend.callsTo(paths.newPost)).toHaveLength(1));
     expect(backend.callsTo(paths.newPost)[0].options.body).toEqual({ body: '今天的尝试', dayIndex: 0, topicTag: 'daily_work' });
     await waitFor(() => expect((editor as HTMLTextAreaElement).value).toBe(''));
+  });
+
+  it('the topic filter is one tab stop, and an arrow key picks the next topic', async () => {
+    const { backend } = mount();
+    const group = await screen.findByRole('radiogroup', { name: '按分类筛选' });
+    const topics = within(group).getAllByRole('radio') as HTMLInputElement[];
+    expect(topics.length).toBeGreaterThan(1);
+    expect(topics.map((t) => t.checked)).toEqual(topics.map((_, i) => i === 0));
+    expect(topics.filter((t) => t.tabIndex >= 0)).toEqual([topics[0]]);
+    const next = topics[1].value;
+    backend.on(paths.posts(null, next), ok({ items: [] }));
+    fireEvent.keyDown(topics[0], { key: 'ArrowRight' });
+    await waitFor(() => expect(topics[1].checked).toBe(true));
+    await waitFor(() => expect(backend.callsTo(paths.posts(null, next))).toHaveLength(1));
   });
 });

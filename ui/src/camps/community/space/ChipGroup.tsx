@@ -1,5 +1,8 @@
 // A row of chips of which one is chosen: the topic filter, the composer's
-// topic and the report reason.
+// topic and the report reason. A radio group: one tab stop, the arrow keys
+// move the choice.
+import { Radio, RadioGroup } from 'react-aria-components';
+
 export interface Chip {
   id: string;
   label: string;
@@ -7,19 +10,12 @@ export interface Chip {
 
 export function ChipGroup({ label, chips, chosen, onChoose }: { label: string; chips: Chip[]; chosen: string; onChoose(id: string): void }) {
   return (
-    <div className="community__chips" role="radiogroup" aria-label={label}>
+    <RadioGroup className="community__chips" aria-label={label} orientation="horizontal" value={chosen} onChange={onChoose}>
       {chips.map((chip) => (
-        <button
-          key={chip.id}
-          type="button"
-          role="radio"
-          aria-checked={chosen === chip.id}
-          className="community__chip"
-          onClick={() => onChoose(chip.id)}
-        >
+        <Radio key={chip.id} value={chip.id} className="community__chip">
           {chip.label}
-        </button>
+        </Radio>
       ))}
-    </div>
+    </RadioGroup>
   );
 }
