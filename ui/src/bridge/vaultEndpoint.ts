@@ -13,6 +13,13 @@ export function vaultEndpoint(): string | undefined {
   return hostBridge()?.endpoints?.vault;
 }
 
+interface EndpointRequest {
+  endpoint: string;
+  method: 'GET' | 'PUT' | 'DELETE';
+  params: Record<string, string>;
+  body?: string | Uint8Array;
+}
+
 /** An answer of the endpoint, whichever way it came: the channel gives bytes, the scheme text. */
 interface EndpointAnswer {
   status: number;
@@ -32,12 +39,7 @@ async function schemeText(response: Response): Promise<string> {
   return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).text();
 }
 
-async function overChannel(
-  endpoint: string,
-  method: string,
-  params: Record<string, string>,
-  body?: string | Uint8Array,
-): Promise<Result<EndpointAnswer> | undefined> {
+async function overChannel({ endpoint, method, params, body }: EndpointRequest): Promise<Result<EndpointAnswer> | undefined> {
   const channel = hostChannel();
   if (!channel) return undefined;
   const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : (body ?? null);
@@ -47,12 +49,7 @@ async function overChannel(
   return sent.ok ? ok({ status: sent.value.status, body: async () => sent.value.body }) : undefined;
 }
 
-async function overScheme(
-  endpoint: string,
-  method: string,
-  params: Record<string, string>,
-  body?: string | Uint8Array,
-): Promise<Result<EndpointAnswer>> {
+async function overScheme({ endpoint, method, params, body }: EndpointRequest): Promise<Result<EndpointAnswer>> {
   const query = new URLSearchParams(method === 'GET' && canInflate() ? { ...params, encoding: 'gzip' } : params);
   const init: RequestInit =
     method === 'GET'
@@ -66,20 +63,21 @@ async function overScheme(
   }
 }
 
-async function request(
-  endpoint: string,
-  method: string,
-  params: Record<string, string>,
-  body?: string | Uint8Array,
-): Promise<Result<EndpointAnswer>> {
-  const answer = (await overChannel(endpoint, method, params, body)) ?? (await overScheme(endpoint, method, params, body));
-  if (!answer.ok || answer.value.status < 400) return answer;
+async function bodyOf(answer: EndpointAnswer): Promise<Result<string | Uint8Array>> {
   try {
-    const why = await answer.value.body();
-    return failure(typeof why === 'string' ? why : utf8.decode(why));
+    return ok(await answer.body());
   } catch (error) {
     return failure(rejectionMessage(error));
   }
+}
+
+/** The answer, or a failure with the host's text when it refused. */
+async function request(asked: EndpointRequest): Promise<Result<EndpointAnswer>> {
+  const answer = (await overChannel(asked)) ?? (await overScheme(asked));
+  if (!answer.ok || answer.value.status < 400) return answer;
+  const why = await bodyOf(answer.value);
+  if (!why.ok) return why;
+  return failure(typeof why.value === 'string' ? why.value : utf8.decode(why.value));
 }
 
 /** The stored text (as its UTF-8 bytes when they came over the channel), or null when nothing is stored. */
@@ -88,14 +86,10 @@ export async function loadVaultText(
   editionId: string,
   accountId: string,
 ): Promise<Result<string | Uint8Array | null>> {
-  const answer = await request(endpoint, 'GET', { editionId, accountId });
+  const answer = await request({ endpoint, method: 'GET', params: { editionId, accountId } });
   if (!answer.ok) return answer;
   if (answer.value.status === 204) return ok(null);
-  try {
-    return ok(await answer.value.body());
-  } catch (error) {
-    return failure(rejectionMessage(error));
-  }
+  return bodyOf(answer.value);
 }
 
 export async function saveVaultText(
@@ -106,11 +100,11 @@ export async function saveVaultText(
   keepPreviousAside = false,
 ): Promise<Result<void>> {
   const params: Record<string, string> = keepPreviousAside ? { editionId, accountId, keepPreviousAside: '1' } : { editionId, accountId };
-  const answer = await request(endpoint, 'PUT', params, text);
+  const answer = await request({ endpoint, method: 'PUT', params, body: text });
   return answer.ok ? done : answer;
 }
 
 export async function deleteVaultText(endpoint: string, editionId: string, accountId: string): Promise<Result<void>> {
-  const answer = await request(endpoint, 'DELETE', { editionId, accountId });
+  const answer = await request({ endpoint, method: 'DELETE', params: { editionId, accountId } });
   return answer.ok ? done : answer;
 }
