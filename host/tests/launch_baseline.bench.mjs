@@ -57,7 +57,7 @@ function descendants(pid) {
   const walk = (p) => {
     for (const [child, { ppid, comm }] of parents) {
       if (ppid === p) {
-        out.push({ pid: child, comm });
+        out.push({ pid: child, ppid, comm });
         walk(child);
       }
     }
@@ -66,20 +66,54 @@ function descendants(pid) {
   return out;
 }
 
-// Kilobytes of proportional set size of the program and its web processes
-// (the session bus both runs are given is left out).
-function pssKb(pid) {
-  let total = 0;
-  for (const { pid: p, comm } of descendants(pid)) {
+// The role of one process of a run: the program itself, one of its web
+// engine processes, or something it started (named by its command).
+function roleOf(comm, ppid, launcher) {
+  if (comm.startsWith('WebKitWebProces')) return 'web';
+  if (comm.startsWith('WebKitNetworkPr')) return 'network';
+  if (ppid === launcher) return 'ui';
+  return comm;
+}
+
+// Kilobytes of proportional set size by mapping of one process: each shared
+// library or file by its name, the heap, the stacks and unnamed memory.
+function pssByMapping(pid) {
+  const byName = new Map();
+  let name = null;
+  for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
+    const header = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/.exec(line);
+    if (header) {
+      const path = header[1].trim();
+      name = path === '' ? '[anon]' : path.startsWith('[') ? path.replace(/:.*$/, ']').replace(/]]$/, ']') : path.split('/').pop();
+      continue;
+    }
+    const pss = /^Pss:\s+(\d+) kB/.exec(line);
+    if (pss && name) byName.set(name, (byName.get(name) ?? 0) + Number(pss[1]));
+  }
+  return byName;
+}
+
+// Kilobytes of proportional set size of the program and each of its web
+// processes (the session bus both runs are given is left out), with the
+// split by mapping of each.
+function pssByProcess(launcher) {
+  const processes = {};
+  for (const { pid, ppid, comm } of descendants(launcher)) {
     if (comm.startsWith('dbus-')) continue;
     try {
-      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, 'utf8');
-      total += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+      const maps = pssByMapping(pid);
+      const role = roleOf(comm, ppid, launcher);
+      const seen = processes[role] ?? { kb: 0, maps: new Map() };
+      for (const [name, kb] of maps) {
+        seen.kb += kb;
+        seen.maps.set(name, (seen.maps.get(name) ?? 0) + kb);
+      }
+      processes[role] = seen;
     } catch {
       // gone meanwhile
     }
   }
-  return total;
+  return processes;
 }
 
 async function launchOnce(kind, display) {
@@ -104,10 +138,10 @@ async function launchOnce(kind, display) {
     if (existsSync(report) && statSync(report).size > 0) ms = performance.now() - started;
     else await sleep(5);
   }
-  let pss = null;
+  let processes = null;
   if (ms !== null) {
     await sleep(500);
-    pss = pssKb(child.pid);
+    processes = pssByProcess(child.pid);
   }
   try {
     process.kill(-child.pid, 'SIGTERM');
@@ -116,7 +150,40 @@ async function launchOnce(kind, display) {
   }
   await sleep(300);
   rmSync(work, { recursive: true, force: true });
-  return { ms, pss };
+  const pss = processes && Object.values(processes).reduce((sum, p) => sum + p.kb, 0);
+  return { ms, pss, processes };
+}
+
+const mb = (kb) => (kb / 1024).toFixed(1);
+// Mappings listed per process, largest difference first.
+const SPLIT_LINES = Number(process.env.STUDIO_LAUNCH_BENCH_MAPPINGS ?? 8);
+
+// Per process: the median PSS of each side and the mappings that differ most
+// (medians over the runs, a mapping a run lacks counting as zero).
+function printSplit(studioRuns, bareRuns) {
+  const roles = new Set([...studioRuns, ...bareRuns].flatMap((r) => Object.keys(r.processes)));
+  const order = ['ui', 'web', 'network'];
+  const sorted = [...roles].sort((a, b) => (order.indexOf(a) + 1 || 99) - (order.indexOf(b) + 1 || 99));
+  const kbOf = (runs, role) => median(runs.map((r) => r.processes[role]?.kb ?? 0));
+  console.log('PSS by process (median MB): studio / bare / difference');
+  for (const role of sorted) {
+    const [s, b] = [kbOf(studioRuns, role), kbOf(bareRuns, role)];
+    console.log(`  ${role.padEnd(10)} ${mb(s).padStart(7)} ${mb(b).padStart(7)} ${(s >= b ? '+' : '') + mb(s - b)}`);
+    const names = new Set(
+      [...studioRuns, ...bareRuns].flatMap((r) => [...(r.processes[role]?.maps.keys() ?? [])]),
+    );
+    const differences = [...names]
+      .map((name) => {
+        const at = (runs) => median(runs.map((r) => r.processes[role]?.maps.get(name) ?? 0));
+        return { name, s: at(studioRuns), b: at(bareRuns) };
+      })
+      .filter(({ s: sk, b: bk }) => Math.abs(sk - bk) >= 128)
+      .sort((p, q) => Math.abs(q.s - q.b) - Math.abs(p.s - p.b))
+      .slice(0, SPLIT_LINES);
+    for (const d of differences) {
+      console.log(`      ${d.name.padEnd(34)} ${mb(d.s).padStart(6)} ${mb(d.b).padStart(6)} ${(d.s >= d.b ? '+' : '') + mb(d.s - d.b)}`);
+    }
+  }
 }
 
 const x = await startXvfb();
@@ -135,7 +202,7 @@ try {
       process.exitCode = 1;
       process.exit();
     }
-    figures[kind] = { ms: median(ok.map((r) => r.ms)), pss: median(ok.map((r) => r.pss)), n: ok.length };
+    figures[kind] = { ms: median(ok.map((r) => r.ms)), pss: median(ok.map((r) => r.pss)), n: ok.length, ok };
   }
   const { studio: s, bare: b } = figures;
   console.log(
@@ -146,6 +213,7 @@ try {
     `PSS at ready (program and web processes): studio ${(s.pss / 1024).toFixed(1)} MB, ` +
       `bare ${(b.pss / 1024).toFixed(1)} MB, ratio ${(s.pss / b.pss).toFixed(2)}`,
   );
+  printSplit(figures.studio.ok, figures.bare.ok);
 } finally {
   x.stop();
 }
