@@ -8,6 +8,8 @@
 #include "app/page_message.h"
 #include "app/self_check.h"
 #include "assets/asset_server.h"
+#include "net/allow_list.h"
+#include "net/api_proxy.h"
 #include "stores/vault_endpoint.h"
 #include "client/edition_endpoints.h"
 
@@ -98,6 +100,9 @@ int StudioApp::run() {
   }
   // Termination requests from the session count as Quit.
   desktop_.on_termination_request([this] { quit(); });
+  // The page's first request (the backend probe) comes once its script has
+  // booted; the HTTP stack loads meanwhile on a worker, not in its way.
+  pool_.post([] { (void)shared_api_client(app_flavour()); });
   desktop_.run_loop();
   return 0;
 }

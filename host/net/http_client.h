@@ -1,8 +1,7 @@
-// The host's HTTP client over libcurl. One client keeps a share handle for
-// DNS and TLS sessions and a pool of idle transfer handles, each holding its
-// live connections, so that keep-alive connections are reused across
-// requests. (libcurl does not support one connection cache used by several
-// threads at once; a handle pool gives the same reuse without that.)
+// The host's HTTP client: checks requests, vets and follows redirects, and
+// hands each exchange to its transport engine (libcurl in a module of its
+// own, see http_engine.h), which keeps DNS, TLS sessions and keep-alive
+// connections for reuse across requests.
 #pragma once
 
 #include "api/result.h"
@@ -73,9 +72,12 @@ struct HttpTestTransport {
 };
 void set_http_test_transport(std::optional<HttpTestTransport> transport);
 
+class HttpEngine;
+
 class HttpClient {
  public:
-  // Fails when libcurl cannot be set up.
+  // Loads the transport module on first use; fails when it is missing or
+  // cannot be set up.
   static Result<std::unique_ptr<HttpClient>> create(HttpClientOptions options);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
@@ -87,13 +89,10 @@ class HttpClient {
   const HttpClientOptions& options() const { return options_; }
 
  private:
-  struct Shared;
-  explicit HttpClient(HttpClientOptions options, std::unique_ptr<Shared> shared);
-  void* take_handle();
-  void give_back(void* handle);
+  HttpClient(HttpClientOptions options, std::unique_ptr<HttpEngine> engine);
 
   HttpClientOptions options_;
-  std::unique_ptr<Shared> shared_;
+  std::unique_ptr<HttpEngine> engine_;
 };
 
 // "invalid HTTP method" when `method` is empty or not an HTTP token.
