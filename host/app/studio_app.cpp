@@ -20,6 +20,7 @@ namespace studio::host {
 
 extern const std::string_view tray_icon_png;
 extern const std::string_view tray_icon_symbolic_svg;
+extern const std::string_view tray_icon_symbolic_png;
 
 namespace {
 
@@ -131,7 +132,7 @@ Result<void> StudioApp::setup() {
   };
   tray.on_quit = [this] { quit(); };
   return desktop_.create_status_item(tray_menu(chinese, "Ctrl+"), identity::kProductName,
-                                     tray_icon_png, tray_icon_symbolic_svg, tray);
+                                     tray_icon_png, tray_icon_symbolic_svg, tray_icon_symbolic_png, tray);
 }
 
 void StudioApp::focus_main_window() {

@@ -34,7 +34,7 @@ struct FakeDesktop : Desktop {
   WindowCallbacks window_callbacks;
   MenuCallbacks menu, tray;
   std::vector<MenuItem> tray_items;
-  std::string tray_png, tray_symbolic_svg;
+  std::string tray_png, tray_symbolic_svg, tray_symbolic_png;
   std::deque<std::function<void()>> main_tasks;
   std::function<void(FakeDesktop&)> script;
   bool quit_called = false;
@@ -51,10 +51,12 @@ struct FakeDesktop : Desktop {
     return {};
   }
   Result<void> create_status_item(const std::vector<MenuItem>& items, std::string_view, std::string_view png,
-                                  std::string_view symbolic_svg, MenuCallbacks cb) override {
+                                  std::string_view symbolic_svg, std::string_view symbolic_png,
+                                  MenuCallbacks cb) override {
     tray_items = items;
     tray_png = png;
     tray_symbolic_svg = symbolic_svg;
+    tray_symbolic_png = symbolic_png;
     tray = std::move(cb);
     return {};
   }
@@ -130,9 +132,11 @@ TEST(StudioApp, WindowMenusAndTrayBehaveAsADesktopAppShould) {
     d.window_callbacks.on_message("not json");  // ignored
 
     EXPECT_EQ(d.tray_items.front().label, "打开语帆");
-    // The status item gets the embedded glyphs: a PNG and a one-colour SVG.
+    // The status item gets the embedded glyphs: a PNG and a one-colour SVG,
+    // the latter also pre-rendered as a PNG.
     EXPECT_EQ(d.tray_png.substr(1, 3), "PNG");
     EXPECT_NE(d.tray_symbolic_svg.find("<svg"), std::string::npos);
+    EXPECT_EQ(d.tray_symbolic_png.substr(1, 3), "PNG");
   };
   StudioApp app(desktop);
   EXPECT_EQ(app.run(), 0);

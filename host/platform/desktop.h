@@ -109,11 +109,12 @@ class Desktop {
   virtual Result<void> install_menu_bar(WebWindow& window, const std::vector<Menu>& menus,
                                         MenuCallbacks callbacks) = 0;
   // The status item shows `icon_symbolic_svg`, a one-colour glyph the panel
-  // repaints to match its light or dark theme; `icon_png` is the fallback and
-  // the windows' default icon.
+  // repaints to match its light or dark theme (`icon_symbolic_png`: the same
+  // glyph pre-rendered in GTK's symbolic PNG encoding); `icon_png` is the
+  // fallback and the windows' default icon.
   virtual Result<void> create_status_item(const std::vector<MenuItem>& items, std::string_view tooltip,
                                           std::string_view icon_png, std::string_view icon_symbolic_svg,
-                                          MenuCallbacks callbacks) = 0;
+                                          std::string_view icon_symbolic_png, MenuCallbacks callbacks) = 0;
   // Safe to call from any thread.
   virtual void run_on_main(std::function<void()> task) = 0;
   // Called on the main thread when the session asks the program to end.

@@ -54,9 +54,19 @@ console.log(`page answered ${report.msSinceStart} ms after start`);
 JS
 echo "screenshot: $shot_dir/studio-window.png"
 
-# The status item's one-colour glyph sits where the panel looks it up.
+# The status item's one-colour glyph sits where the panel looks it up, with
+# its pre-rendered form beside it.
 compgen -G "$work/run/*/icons/*-status-*-symbolic.svg" > /dev/null \
   || { echo "symbolic status icon missing"; find "$work/run"; exit 1; }
+compgen -G "$work/run/*/icons/*-status-*-symbolic.symbolic.png" > /dev/null \
+  || { echo "pre-rendered symbolic status icon missing"; find "$work/run"; exit 1; }
+
+studio_pid=$(pgrep -P "$app_pid" -f "$(basename "$studio_bin")" || true)
+# No panel hosts status items here, so the program draws the tray icon itself:
+# from the pre-rendered glyph, without mapping an SVG renderer.
+if [[ -n "$studio_pid" ]] && grep -q 'librsvg' "/proc/$studio_pid/maps"; then
+  echo "the program loaded an SVG renderer for its tray icon"; exit 1
+fi
 
 # Closing the window hides it; the process keeps running.
 if command -v xdotool > /dev/null; then
@@ -69,7 +79,6 @@ if command -v xdotool > /dev/null; then
 fi
 
 # A termination request from the session quits cleanly.
-studio_pid=$(pgrep -P "$app_pid" -f "$(basename "$studio_bin")" || true)
 kill -TERM "${studio_pid:-$app_pid}"
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then echo "studio did not quit"; exit 1; fi

@@ -57,10 +57,11 @@ class GtkDesktop : public Desktop {
 
   Result<void> create_status_item(const std::vector<MenuItem>& items, std::string_view tooltip,
                                   std::string_view icon_png, std::string_view icon_symbolic_svg,
-                                  MenuCallbacks callbacks) override {
+                                  std::string_view icon_symbolic_png, MenuCallbacks callbacks) override {
     tray_context_ = std::make_unique<MenuContext>(MenuContext{std::move(callbacks), main_window_, identity_});
     status_item_ = std::make_unique<GtkStatusItem>();
-    return status_item_->create(items, tooltip, icon_png, icon_symbolic_svg, tray_context_.get());
+    return status_item_->create(items, tooltip, icon_png, icon_symbolic_svg, icon_symbolic_png,
+                                tray_context_.get());
   }
 
   void run_on_main(std::function<void()> task) override {

@@ -24,6 +24,17 @@ std::filesystem::path write_icon(std::string_view png, const std::filesystem::pa
   return file;
 }
 
+// Writes `bytes` to `file`; false (and no file) when it cannot.
+bool write_whole_file(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out.flush()) return true;
+  out.close();
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  return false;
+}
+
 // Writes the symbolic glyph as an unthemed icon into a folder of its own (the
 // indicator's icon path); the name must end in "-symbolic" for the panel to
 // repaint it. Empty when there is no SVG or it cannot be written.
@@ -35,14 +46,16 @@ std::filesystem::path write_symbolic_icon(std::string_view svg, const std::files
   std::filesystem::create_directories(icons, ec);
   if (ec) return {};
   std::filesystem::path file = icons / (application_id + "-status-" + std::to_string(getpid()) + "-symbolic.svg");
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
-  if (!out.flush()) {
-    out.close();
-    std::filesystem::remove(file, ec);
-    return {};
-  }
-  return file;
+  return write_whole_file(file, svg) ? file : std::filesystem::path();
+}
+
+// Writes the pre-rendered glyph beside the SVG as "<name>.symbolic.png", the
+// file GTK takes before the SVG for the same icon name. Empty when there is
+// none or it cannot be written (the SVG alone still works).
+std::filesystem::path write_symbolic_png(std::string_view png, const std::filesystem::path& svg_file) {
+  if (png.size() < 4 || png.substr(1, 3) != "PNG") return {};
+  std::filesystem::path file = svg_file.parent_path() / (svg_file.stem().string() + ".symbolic.png");
+  return write_whole_file(file, png) ? file : std::filesystem::path();
 }
 
 }  // namespace
@@ -52,11 +65,12 @@ GtkStatusItem::~GtkStatusItem() {
   std::error_code ignored;
   if (!icon_file_.empty()) std::filesystem::remove(icon_file_, ignored);
   if (!symbolic_icon_file_.empty()) std::filesystem::remove(symbolic_icon_file_, ignored);
+  if (!symbolic_png_file_.empty()) std::filesystem::remove(symbolic_png_file_, ignored);
 }
 
 Result<void> GtkStatusItem::create(const std::vector<MenuItem>& items, std::string_view tooltip,
                                    std::string_view icon_png, std::string_view icon_symbolic_svg,
-                                   MenuContext* context) {
+                                   std::string_view icon_symbolic_png, MenuContext* context) {
   GtkWidget* menu = build_menu(items, context, nullptr);
   const DesktopIdentity& identity = context->identity;
   icon_file_ = write_icon(icon_png, identity.runtime_dir);
@@ -66,7 +80,10 @@ Result<void> GtkStatusItem::create(const std::vector<MenuItem>& items, std::stri
     icon = name ? name : "";
   }
   symbolic_icon_file_ = write_symbolic_icon(icon_symbolic_svg, identity.runtime_dir, identity.application_id);
-  if (!symbolic_icon_file_.empty()) icon = symbolic_icon_file_.stem().string();
+  if (!symbolic_icon_file_.empty()) {
+    symbolic_png_file_ = write_symbolic_png(icon_symbolic_png, symbolic_icon_file_);
+    icon = symbolic_icon_file_.stem().string();
+  }
   indicator_ = adopt_ref(app_indicator_new(identity.application_id.c_str(), icon.c_str(),
                                            APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
   if (!indicator_) return Error{"could not create the status item"};
