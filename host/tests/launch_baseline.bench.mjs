@@ -3,7 +3,11 @@
 // reporting the same readiness mark. Runs alternate between the two under one
 // private Xvfb display; each run starts on fresh folders. Launch is spawn ->
 // the page marks itself ready; memory is the proportional set size of the
-// program and its web engine processes half a second after that.
+// program and its web engine processes half a second after that, in total and
+// per process, with the mappings (libraries, heap, unnamed memory) that
+// differ most between the two (STUDIO_LAUNCH_BENCH_MAPPINGS lines each).
+// Shared libraries count in proportion to the processes mapping them, so
+// other programs running at the same time shift both sides' figures.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
