@@ -3,6 +3,7 @@
 // error boundary (which speaks the frame's current language).
 import { useCallback, useEffect, useState } from 'react';
 import { currentBrowserPlatformInfo } from '../bridge/platformInfo';
+import { loadAuthSession } from '../bridge/sessionStore';
 import { configureApiClient } from '../client/apiRequest';
 import { initialLocale, resolveApiBaseUrl, resolveEditionProfile, type EditionProfile } from '../core/editionProfile';
 import { studioOpen } from '../core/learner';
@@ -18,6 +19,7 @@ interface Opened {
   core: StudioCore;
   edition: EditionProfile;
   apiBaseUrl: string;
+  storedSession: Promise<string | null>;
 }
 
 // A development build may point the UI at a local backend (loopback only).
@@ -27,17 +29,20 @@ function openStudio(core: StudioCore, editionKey?: string): Opened {
   const edition = resolveEditionProfile(core, editionKey);
   // Without an edition or a studio nothing can start: the root boundary says so.
   if (!edition.ok) throw new Error(edition.error);
+  // The host reads the stored session while the studio opens and the
+  // restoring screen renders; the restore then finds it read.
+  const storedSession = loadAuthSession(edition.value.editionId);
   const opened = studioOpen(core, { profile: edition.value, systemLanguage: navigator.language });
   if (!opened.ok) throw new Error(opened.error);
   configureApiClient(core);
   const apiBaseUrl = valueOr(resolveApiBaseUrl(core, edition.value.apiBaseUrl, API_OVERRIDE), edition.value.apiBaseUrl);
-  return { core, edition: edition.value, apiBaseUrl };
+  return { core, edition: edition.value, apiBaseUrl, storedSession };
 }
 
 function Root({ opened, onLocaleChange }: { opened: Opened; onLocaleChange: (locale: string) => void }) {
   const [platformInfo] = useState(currentBrowserPlatformInfo);
   return (
-    <StudioProvider core={opened.core} edition={opened.edition} platformInfo={platformInfo} features={studioFeatures} apiBaseUrl={opened.apiBaseUrl}>
+    <StudioProvider core={opened.core} edition={opened.edition} platformInfo={platformInfo} features={studioFeatures} apiBaseUrl={opened.apiBaseUrl} storedSession={opened.storedSession}>
       <Frame onLocaleChange={onLocaleChange} />
     </StudioProvider>
   );

@@ -59,6 +59,18 @@ describe('session restore at start', () => {
     expect(h.stores.sessions.has('wexo-cn')).toBe(true);
   });
 
+  it.each([
+    ['a session', () => Promise.resolve(JSON.stringify(stored(3_600_000))), 'u1'],
+    ['nothing', () => Promise.resolve(null), null],
+    ['a failed read', () => Promise.reject(new Error('keychain locked')), null],
+  ])('takes the read made ahead at launch (%s) instead of reading the store again', async (_, read, id) => {
+    // The store itself holds another session: only the early read counts.
+    h = await createHarness({ session: stored(3_600_000, { id: 'other' }), storedSession: read() });
+    h.start();
+    await settled(h);
+    expect(h.rt.state().session?.id ?? null).toBe(id);
+  });
+
   it('a refresh without network keeps the stored session', async () => {
     h = await createHarness({ session: stored(-1_000) });
     h.transport.route(REFRESH, () => {

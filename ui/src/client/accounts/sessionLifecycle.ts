@@ -67,10 +67,14 @@ export async function adoptSession(rt: StudioRuntime, features: () => readonly S
   rt.set({ session, activeTab: 'discover', activeCampId: null });
 }
 
-/** Reads the stored session; refreshes it first when its token expires within 300 s. */
+/**
+ * Reads the stored session (or takes the read made ahead at launch); refreshes
+ * it first when its token expires within 300 s.
+ */
 export async function restoreSession(rt: StudioRuntime): Promise<{ session: AuthSession | null; refreshed: boolean }> {
   const editionId = rt.state().edition.editionId;
-  const planned = sessionRestorePlan(rt.core, await loadAuthSession(editionId), rt.now());
+  const text = await (rt.storedSession ?? loadAuthSession(editionId)).catch(() => null);
+  const planned = sessionRestorePlan(rt.core, text, rt.now());
   // A plan the core could not make starts signed out, like an unreadable session.
   if (!planned.ok || planned.value.action === 'signedOut') return { session: null, refreshed: false };
   const plan = planned.value;

@@ -27,6 +27,7 @@ export interface StudioProviderProps {
   platformInfo: PlatformRuntimeInfo;
   features: readonly StudioFeature[];
   apiBaseUrl?: string;
+  storedSession?: Promise<string | null>;
   now?: () => number;
   newId?: () => string;
   /** Hands the runtime out (tests, benchmarks). */

@@ -46,6 +46,8 @@ export interface StudioRuntime {
   readonly apiBaseUrl: string;
   /** The registered features (for hooks that run across all of them). */
   readonly features: readonly StudioFeature[];
+  /** The stored session, read ahead at launch while the studio opened; the restore takes it. */
+  readonly storedSession?: Promise<string | null>;
   state(): RootState;
   set(patch: Patch<RootState>): void;
   slice<K extends keyof FeatureSlices>(key: K): FeatureSlices[K];

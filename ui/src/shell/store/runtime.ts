@@ -24,6 +24,8 @@ export interface RuntimeOptions {
   apiBaseUrl?: string;
   now?: () => number;
   newId?: () => string;
+  /** The stored session as read ahead while the studio opened (else the restore reads it). */
+  storedSession?: Promise<string | null>;
 }
 
 export interface StudioInstance {
@@ -84,6 +86,7 @@ export function createStudio(options: RuntimeOptions): StudioInstance {
     ops: ops as unknown as StudioOperations,
     apiBaseUrl,
     features,
+    storedSession: options.storedSession,
     state: store.getState,
     set: store.setState,
     slice: (key) => store.getState().features[key],

@@ -54,6 +54,8 @@ export interface HarnessOptions {
   backend?: ApiTransport;
   /** Ids of operations (default "op-1", "op-2", …: unique only within one harness). */
   newId?: () => string;
+  /** The stored session as read ahead at launch (the restore then takes it). */
+  storedSession?: Promise<string | null>;
 }
 
 /** A session answer of the backend. */
@@ -120,6 +122,7 @@ export async function createHarness(options: HarnessOptions = {}): Promise<Harne
     features: options.features ?? studioFeatures,
     now: () => clock.now,
     newId: options.newId ?? (() => `op-${++ids}`),
+    storedSession: options.storedSession,
   });
   let stop = () => {};
   return {
