@@ -1,19 +1,8 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import './ui';
-import { markLaunch } from './shell/launchMarks';
-import { StudioApp } from './shell/StudioApp';
+// The page's entry. The studio core (a large WebAssembly module, compiled by
+// a worker) starts loading first, while the app's script is fetched and
+// parsed; the app root then finds it under way.
+import { loadStudioCore } from './core/studioCore';
 
-// A development build may open another edition (`?edition=zentrova-global`);
-// the packaged studio always opens its own.
-const editionKey = import.meta.env.DEV ? (new URLSearchParams(window.location.search).get('edition') ?? undefined) : undefined;
-
-markLaunch('entry');
-const container = document.getElementById('root');
-if (container) {
-  createRoot(container).render(
-    <StrictMode>
-      <StudioApp editionKey={editionKey} />
-    </StrictMode>,
-  );
-}
+// A failure is met again, and shown, when the app root asks for the core.
+loadStudioCore().catch(() => {});
+void import('./mainApp');

@@ -1,7 +1,12 @@
 // Typed access to the studio core (C++ compiled to WebAssembly): every core
 // function by name, with the argument object and answer value of its map
 // entry (./functions/). Calls never throw.
-import { instantiateStudioCore, instantiateStudioCoreStreaming, type StudioCoreInstance } from './wasmInstance.js';
+import {
+  instantiateStudioCore,
+  instantiateStudioCoreModule,
+  instantiateStudioCoreStreaming,
+  type StudioCoreInstance,
+} from './wasmInstance.js';
 import type { Result } from '../result';
 import type { CoreArgs, CoreFunctionName, CoreValue } from './functions';
 
@@ -70,6 +75,28 @@ export async function createStudioCore(bytes: BufferSource): Promise<StudioCore>
   return new StudioCore(await instantiateStudioCore(bytes));
 }
 
+/** The module compiled by a worker; null when no worker could do it. */
+function compileInWorker(bytes: ArrayBuffer): Promise<WebAssembly.Module | null> {
+  return new Promise((resolve) => {
+    let worker: Worker;
+    try {
+      worker = new Worker(new URL('./compileWorker.ts', import.meta.url), { type: 'module' });
+    } catch {
+      resolve(null);
+      return;
+    }
+    const done = (module: WebAssembly.Module | null) => {
+      worker.terminate();
+      resolve(module);
+    };
+    worker.onmessage = (event: MessageEvent<{ module?: WebAssembly.Module }>) =>
+      done(event.data.module instanceof WebAssembly.Module ? event.data.module : null);
+    worker.onerror = () => done(null);
+    worker.onmessageerror = () => done(null);
+    worker.postMessage(bytes, [bytes]);
+  });
+}
+
 let shared: Promise<StudioCore> | null = null;
 
 /** The page's core, fetched from the bundled module once. */
@@ -79,7 +106,12 @@ export function loadStudioCore(): Promise<StudioCore> {
       const { default: url } = await import('./generated/studio_core.wasm?url');
       const response = await fetch(url);
       if (!response.ok) throw new Error(`could not load the studio core (${response.status})`);
-      return new StudioCore(await instantiateStudioCoreStreaming(response));
+      if (typeof Worker !== 'function') return new StudioCore(await instantiateStudioCoreStreaming(response));
+      // Compiling 2.6 MB of WebAssembly would hold the main thread for a few
+      // hundred ms; a worker compiles it while the page goes on starting.
+      const bytes = await response.arrayBuffer();
+      const compiled = await compileInWorker(bytes.slice(0)).catch(() => null);
+      return new StudioCore(await (compiled ? instantiateStudioCoreModule(compiled) : instantiateStudioCore(bytes)));
     })();
     shared.catch(() => {
       shared = null;

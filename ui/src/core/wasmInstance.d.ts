@@ -7,3 +7,4 @@ export interface StudioCoreInstance {
 }
 export function instantiateStudioCore(bytes: BufferSource): Promise<StudioCoreInstance>;
 export function instantiateStudioCoreStreaming(response: Response): Promise<StudioCoreInstance>;
+export function instantiateStudioCoreModule(module: WebAssembly.Module): Promise<StudioCoreInstance>;

@@ -63,6 +63,16 @@ export async function instantiateStudioCore(bytes) {
 }
 
 /**
+ * @param {WebAssembly.Module} module the studio core, already compiled
+ * @returns {Promise<import('./wasmInstance').StudioCoreInstance>}
+ */
+export async function instantiateStudioCoreModule(module) {
+  let memory;
+  const instance = await WebAssembly.instantiate(module, importsFor(() => memory));
+  return wire(instance, (m) => (memory = m));
+}
+
+/**
  * Compiles the module while it downloads, where the engine can (the response
  * must be served as application/wasm); else from its bytes.
  * @param {Response} response the fetched studio_core.wasm
