@@ -2,7 +2,8 @@
 //  - launch: process start of the studio host -> the welcome shell is
 //    interactive (the page marks itself ready), median of 9 runs, as the
 //    host measures it and as seen from outside (spawn -> report written);
-//  - in the page (WebKitGTK, the built UI): a workspace switch and palette
+//  - in the page (WebKitGTK, the built UI, no host): the launch's steps from
+//    the page's marks, then a workspace switch and palette
 //    filtering, from the input event to the laid-out DOM (one frame is 16.7 ms);
 //    for the palette also until the whole filtered list is in the DOM.
 import { spawn, spawnSync } from 'node:child_process';
@@ -109,6 +110,11 @@ async function main() {
       process.exitCode = 1;
       return;
     }
+    const l = result.launch ?? {};
+    console.log(
+      `launch steps in the page (one load, no host), ms: navigation ${l.navigation}, script ${l.entry}, core ${l.core}, ` +
+        `studio open ${l.open}, restoring screen ${l.restoring}, welcome shell ${l.welcome} (total ${l.total})`,
+    );
     const fmt = (s) => `median ${s.median} ms, max ${s.max} ms over ${s.n}`;
     console.log(`workspace switch: ${fmt(result.workspaceSwitch)} (one frame: 16.7 ms)`);
     console.log(`palette filtering over ${result.paletteItems} items: ${fmt(result.paletteFilter)} (one frame: 16.7 ms)`);

@@ -44,6 +44,20 @@
       const median = sorted[Math.floor(sorted.length / 2)];
       return { n: values.length, median: +median.toFixed(2), max: +sorted[sorted.length - 1].toFixed(2) };
     };
+    // The launch's steps from the page's marks (see src/shell/launchMarks.ts),
+    // each from the step before: navigation's response -> script parsed ->
+    // core loaded -> studio opened -> restoring screen -> welcome shell.
+    const launch = {};
+    let previous = performance.getEntriesByType('navigation')[0]?.responseEnd ?? 0;
+    launch.navigation = +previous.toFixed(1);
+    for (const step of ['entry', 'core', 'open', 'restoring', 'welcome']) {
+      const mark = performance.getEntriesByName(`studio:${step}`)[0];
+      if (!mark) continue;
+      launch[step] = +(mark.startTime - previous).toFixed(1);
+      previous = mark.startTime;
+    }
+    launch.total = +previous.toFixed(1);
+
     const key = (k) => window.dispatchEvent(new KeyboardEvent('keydown', { key: k, ctrlKey: true, bubbles: true }));
 
     const guest = [...document.querySelectorAll('button')].find((b) => /免登录|Explore Instantly/.test(b.textContent));
@@ -89,7 +103,7 @@
         await sleep(20);
       }
     }
-    report({ paletteItems: items, workspaceSwitch: stats(switches), paletteFilter: stats(filtering), paletteWholeList: stats(wholeList) });
+    report({ launch, paletteItems: items, workspaceSwitch: stats(switches), paletteFilter: stats(filtering), paletteWholeList: stats(wholeList) });
   } catch (error) {
     report({ error: String(error), stack: String(error && error.stack) });
   }
