@@ -33,16 +33,19 @@ __attribute__((used)) char* studio_call_text_in(const char* name, const char* ar
   return heap_copy(studio::call(name ? name : "", args_json ? args_json : "", beside));
 }
 
-// studio_call whose answer's string member `key` comes out as raw bytes: a
-// heap copy at *text_out (length at *length_out; null when the answer had no
-// such text), released with studio_free like the envelope.
+// studio_call whose answer's string member `key` comes out as raw bytes at
+// *text_out (length at *length_out; null when the answer had no such text).
+// The bytes are not copied: they stay valid until the next call into the
+// module, and the caller copies what it keeps (never frees them). A whole
+// vault document runs to tens of megabytes.
 __attribute__((used)) char* studio_call_text_out(const char* name, const char* args_json, const char* key,
                                                  char** text_out, std::size_t* length_out) {
-  std::optional<std::string> text;
-  studio::TextBeside beside{key ? key : "", std::nullopt, &text};
+  static std::optional<std::string> kept;
+  kept.reset();  // the previous answer's bytes go before the next is made
+  studio::TextBeside beside{key ? key : "", std::nullopt, &kept};
   char* answer = heap_copy(studio::call(name ? name : "", args_json ? args_json : "", beside));
-  *text_out = text ? heap_copy(*text) : nullptr;
-  *length_out = text ? text->size() : 0;
+  *text_out = kept ? kept->data() : nullptr;
+  *length_out = kept ? kept->size() : 0;
   return answer;
 }
 

@@ -129,14 +129,23 @@ const load = time({ run() { core.call('studioLoadVault', loadArgs); } }, 5);
 console.log(`ledger 100000: full replay ${fmt(replay)}, serialise ${fmt(serialize)} (${(bytes / 1048576).toFixed(1)} MiB), load ${fmt(load)} (medians)`);
 
 // The save and load paths the studio takes: the document as bytes beside the
-// JSON (no escaping into an envelope, no parse of one): the main thread's
-// share of one save is this call; the write itself runs in the host.
+// JSON (no escaping into an envelope, no parse of one). The main thread's
+// share of one save is this call; the write itself runs in the host. Each
+// timed save follows one explore answer, as the studio's saves follow edits;
+// "copied" is the bytes as the studio keeps them, "in place" the module's
+// own bytes for a caller that sends them before its next core call.
 for (const count of [10000, 100000]) {
   openVault(texts[count], count);
   let size = 0;
-  const save = time({ run() { size = core.callTextOut('studioSerializeVault', '{}', 'text').text.length; } }, 7);
+  const serialize = (options) => core.callTextOut('studioSerializeVault', '{}', 'text', options).text;
+  const first = time({ run() { serialize({ view: true }); } }, 1);
+  const copied = time({ setup: () => explore.run(), run() { size = serialize().length; } }, 15);
+  const inPlace = time({ setup: () => explore.run(), run() { serialize({ view: true }); } }, 15);
   const stored = new TextEncoder().encode(texts[count]);
   const args = JSON.stringify({ accountKey: 'guest' });
   const loadBytes = time({ run() { core.callTextIn('studioLoadVault', args, 'storedText', stored); } }, 5);
-  console.log(`ledger ${String(count).padStart(6)}: save path ${fmt(save)} (${(size / 1048576).toFixed(1)} MiB), load path ${fmt(loadBytes)} (medians)`);
+  console.log(
+    `ledger ${String(count).padStart(6)}: save path ${fmt(copied)} copied, ${fmt(inPlace)} in place ` +
+      `(${(size / 1048576).toFixed(1)} MiB; first save after a load ${fmt(first)}), load path ${fmt(loadBytes)} (medians)`,
+  );
 }

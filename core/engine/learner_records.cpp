@@ -2,9 +2,11 @@
 
 #include "api/json_writer.h"
 #include "engine/iso_time.h"
+#include "engine/record_text_memo.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace studio {
 namespace {
@@ -445,15 +447,23 @@ NodeState& TrackState::node(std::string_view node_id) {
 
 namespace {
 
-void track_fields_before_ledger(const TrackState& t, Json& out) {
+// The stored fields of a track up to its ledger, in their stored order. With
+// `records` false the three per-record collections (nodes, card
+// contributions, undo entries) are left as null placeholders for a writer
+// that fills them in from its memo.
+void track_fields_before_ledger(const TrackState& t, Json& out, bool records = true) {
   out["trackId"] = t.trackId;
   Json nodes = Json::object();
-  for (const auto& [id, n] : t.nodeStates) nodes[id] = to_json(n);
-  out["nodeStates"] = std::move(nodes);
+  if (records) {
+    for (const auto& [id, n] : t.nodeStates) nodes[id] = to_json(n);
+  }
+  out["nodeStates"] = records ? std::move(nodes) : Json(nullptr);
   out["styleStates"] = slot_map_json(t.styleStates);
   Json contributions = Json::object();
-  for (const auto& [id, c] : t.activeCardContributions) contributions[id] = to_json(c);
-  out["activeCardContributions"] = std::move(contributions);
+  if (records) {
+    for (const auto& [id, c] : t.activeCardContributions) contributions[id] = to_json(c);
+  }
+  out["activeCardContributions"] = records ? std::move(contributions) : Json(nullptr);
   out["seenCardIds"] = text_list_json(t.seenCardIds);
   out["blockedCardIds"] = text_list_json(t.blockedCardIds);
   Json disliked = Json::object();
@@ -469,8 +479,10 @@ void track_fields_before_ledger(const TrackState& t, Json& out) {
   out["lastDuelSlot"] = optional_text(t.lastDuelSlot);
   out["duelSameSlotRunLength"] = t.duelSameSlotRunLength;
   Json undo = Json::array();
-  for (const auto& e : t.undoStack) undo.push_back(to_json(e));
-  out["undoStack"] = std::move(undo);
+  if (records) {
+    for (const auto& e : t.undoStack) undo.push_back(to_json(e));
+  }
+  out["undoStack"] = records ? std::move(undo) : Json(nullptr);
   Json snaps = Json::array();
   for (const auto& s : t.snapshots) snaps.push_back(s);
   out["snapshots"] = std::move(snaps);
@@ -499,17 +511,87 @@ std::size_t serialized_size_hint(const TrackState& t) {
   return bytes;
 }
 
-void dump_track_state(const TrackState& t, std::string& out) {
-  Json head = Json::object();
-  track_fields_before_ledger(t, head);
-  std::string text = head.dump(-1, ' ', false, Json::error_handler_t::replace);
-  text.pop_back();  // reopen the object
-  out += text;
-  out += ",\"eventLedger\":[";
+namespace {
+
+// The texts of each track's records as last written (see record_text_memo.h).
+struct TrackRecordTexts {
+  RecordTextMemo<NodeState> nodes;
+  RecordTextMemo<CardContribution> contributions;
+  RecordTextMemo<UndoEntry> undo;
+};
+
+TrackRecordTexts& record_texts(const std::string& track_id) {
+  thread_local std::unordered_map<std::string, TrackRecordTexts> by_track;
+  return by_track[track_id];
+}
+
+// Equal records give equal text unless they carry unknown stored fields
+// (a JSON -0.0 equals 0.0 but is written differently).
+bool reusable(const NodeState& n) { return n.extra.empty(); }
+bool reusable(const UndoEntry& e) { return !e.prevNodeState || reusable(*e.prevNodeState); }
+
+void write_records(const TrackState& t, const std::string& key, TrackRecordTexts& memo, std::string& out) {
+  const auto node_json = [](const NodeState& n) { return to_json(n); };
+  const auto contribution_json = [](const CardContribution& c) { return to_json(c); };
+  const auto undo_json = [](const UndoEntry& e) { return to_json(e); };
   bool first = true;
-  for (const auto& e : t.ledger.events()) {
+  const auto separate = [&] {
     if (!first) out += ',';
     first = false;
+  };
+  if (key == "nodeStates") {
+    out += '{';
+    for (const auto& [id, n] : t.nodeStates) {
+      separate();
+      memo.nodes.write_member(id, n, reusable(n), node_json, out);
+    }
+    out += '}';
+  } else if (key == "activeCardContributions") {
+    out += '{';
+    for (const auto& [id, c] : t.activeCardContributions) {
+      separate();
+      memo.contributions.write_member(id, c, true, contribution_json, out);
+    }
+    out += '}';
+  } else {
+    out += '[';
+    for (const auto& e : t.undoStack) {
+      separate();
+      memo.undo.write_value(e.operationId, e, reusable(e), undo_json, out);
+    }
+    out += ']';
+  }
+}
+
+}  // namespace
+
+void dump_track_state(const TrackState& t, std::string& out) {
+  constexpr auto kReplace = Json::error_handler_t::replace;
+  TrackRecordTexts& memo = record_texts(t.trackId);
+  Json head = Json::object();
+  track_fields_before_ledger(t, head, /*records=*/false);
+  out += '{';
+  bool first = true;
+  for (auto it = head.begin(); it != head.end(); ++it) {
+    if (!first) out += ',';
+    first = false;
+    out += Json(it.key()).dump(-1, ' ', false, kReplace);
+    out += ':';
+    if (it.value().is_null() &&
+        (it.key() == "nodeStates" || it.key() == "activeCardContributions" || it.key() == "undoStack")) {
+      write_records(t, it.key(), memo, out);
+    } else {
+      out += it.value().dump(-1, ' ', false, kReplace);
+    }
+  }
+  memo.nodes.sweep();
+  memo.contributions.sweep();
+  memo.undo.sweep();
+  out += ",\"eventLedger\":[";
+  bool first_event = true;
+  for (const auto& e : t.ledger.events()) {
+    if (!first_event) out += ',';
+    first_event = false;
     out += e.text;
   }
   out += "],\"dedupOperationIds\":";
@@ -522,7 +604,7 @@ void dump_track_state(const TrackState& t, std::string& out) {
   Json tail = Json::object();
   tail["maxEventAtMs"] = js_number(t.maxEventAtMs);
   append_extra(tail, t.extra);
-  std::string tail_text = tail.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string tail_text = tail.dump(-1, ' ', false, kReplace);
   out += ',';
   out.append(tail_text, 1, std::string::npos);  // drop the opening brace
 }

@@ -169,12 +169,15 @@ Json merge_learner_vault(const Json& profile, std::optional<std::string_view> st
 bool EvidenceQueue::push(Json event) {
   std::string id = trim_text(string_or(event, "operationId"));
   if (!id.empty() && !ids_.insert(id).second) return false;
+  if (!events_.empty()) text_ += ',';
+  text_ += event.dump(-1, ' ', false, Json::error_handler_t::replace);
   events_.push_back(std::move(event));
   return true;
 }
 
 void EvidenceQueue::clear() {
   events_.clear();
+  text_.clear();
   ids_.clear();
 }
 
@@ -261,11 +264,14 @@ TrackState& LearnerVault::track(std::string_view track_id) {
 std::string LearnerVault::serialize(bool empty_queue) const {
   constexpr auto kReplace = Json::error_handler_t::replace;
   std::string out;
-  // Reserved up front: the ledgers are most of a long-used vault, and growing
-  // the text by doubling would copy them several times.
-  std::size_t hint = 1 << 16;
-  for (const auto& [id, track] : tracks_) hint += serialized_size_hint(track);
-  out.reserve(hint);
+  // Reserved up front: the ledgers (and a guest's queue) are most of a
+  // long-used vault, and growing the text by doubling would copy them several
+  // times. The rest of the document is sized by the previous save (the first
+  // save guesses).
+  thread_local std::size_t rest_bytes = 1 << 16;
+  std::size_t bulk_bytes = queue_.text().size();
+  for (const auto& [id, track] : tracks_) bulk_bytes += serialized_size_hint(track);
+  out.reserve(bulk_bytes + rest_bytes + rest_bytes / 4 + (1 << 16));
   out += '{';
   bool first = true;
   for (auto it = doc_.begin(); it != doc_.end(); ++it) {
@@ -286,19 +292,14 @@ std::string LearnerVault::serialize(bool empty_queue) const {
       out += '}';
     } else if (it.key() == kQueueKey) {
       out += '[';
-      static const std::vector<Json> kNone;
-      bool first_event = true;
-      for (const auto& e : empty_queue ? kNone : queue_.events()) {
-        if (!first_event) out += ',';
-        first_event = false;
-        out += e.dump(-1, ' ', false, kReplace);
-      }
+      if (!empty_queue) out += queue_.text();
       out += ']';
     } else {
       out += it.value().dump(-1, ' ', false, kReplace);
     }
   }
   out += '}';
+  if (out.size() > bulk_bytes) rest_bytes = out.size() - bulk_bytes;
   return out;
 }
 

@@ -40,12 +40,17 @@ bool nests_deeper_than(const Json& value, int levels);
 class EvidenceQueue {
  public:
   const std::vector<Json>& events() const { return events_; }
+  // The events as compact JSON, comma-separated: the stored array without
+  // its brackets, kept as events arrive (a guest's queue grows as long as
+  // the ledger, and is saved whole after every change).
+  const std::string& text() const { return text_; }
   // Appends unless an event with the same operation id is queued.
   bool push(Json event);
   void clear();
 
  private:
   std::vector<Json> events_;
+  std::string text_;
   std::unordered_set<std::string> ids_;
 };
 

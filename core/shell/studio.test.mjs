@@ -128,3 +128,53 @@ test('wasm studio: the vault text crosses beside the JSON as the same bytes', ()
   assert.equal(JSON.parse(failed.answer).ok, false);
   assert.equal(failed.text, null);
 });
+
+// Saving reuses the text of records unchanged since the last save; after any
+// edit the saved bytes must be those a fresh module (nothing reused) writes
+// for the same history. The bytes are read in place, as a caller that sends
+// them before its next call may.
+test('wasm studio: a save after each edit writes what a fresh serialisation gives', async () => {
+  // Another learner's document: the same node, and a field the studio does
+  // not know whose zero is negative (equal to 0 as a number, not as text).
+  const other =
+    '{"v3TrackStates":{"communication":{"trackId":"communication","nodeStates":{"n1":{"nodeId":"n1","mu":0.5,"serverOnly":-0.0}}}}}';
+  const card = (operationId, cardId, at, rawInputU = 1) => [
+    'recordExploreCardV3',
+    { operationId, now: T0 + at, cardId, nodeId: 'n1', axisId: 'communication:p', modality: 'binary_swipe', rawInputU, activeDwellMs: 2000 },
+  ];
+  const history = [
+    ['studioOpen', { editionKey: 'wexo-cn', bundles: [bundle] }],
+    ['studioLoadVault', { accountKey: 'guest', storedText: null }],
+    card('g1', 'b1', 0),
+    card('g2', 'b2', 1000, 0.25),
+    ['undoLastSwipe', { operationId: 'u1', now: T0 + 2000 }],
+    card('g3', 'b2', 3000, 0),
+    ['voteNodeCampWanted', { operationId: 'v1', now: T0 + 4000, nodeId: 'n1' }],
+    ['updatePersonKernel', { patch: { activeRoles: ['manager'] } }],
+    ['studioSetPreferences', { privacyBlurEnabled: true }],
+    ['studioBeginGuestHandover', {}],
+    ['studioSwitchAccount', { accountKey: 'user_7' }],
+    ['studioRecordGuestMigration', { targetAccountKey: 'user_7', keptEvents: [] }],
+    ['studioLoadVault', { accountKey: 'user_7', storedText: other }],
+    ['studioApplyGuestMigration', {}],
+    card('a1', 'b1', 5000, 0.5),
+    ['studioEvidenceBatchDone', { batch: { trackId: 'communication', operationIds: ['a1'] }, response: {}, now: T0 + 6000 }],
+    ['studioResetVault', {}],
+    card('a2', 'b2', 7000),
+  ];
+  const run = (instance, name, args) => {
+    const answer = JSON.parse(instance.call(name, JSON.stringify(args)));
+    assert.equal(answer.ok, true, `${name}: ${answer.error}`);
+    if (name === 'studioApplyGuestMigration') assert.equal(answer.value.applied, true);
+  };
+  const decoder = new TextDecoder();
+  const saved = (instance) => decoder.decode(instance.callTextOut('studioSerializeVault', '{}', 'text', { view: true }).text);
+  const loading = new Set(['studioSwitchAccount', 'studioRecordGuestMigration']);
+  for (const [step, [name, args]] of history.entries()) {
+    run(core, name, args);
+    if (step === 0 || loading.has(name)) continue; // nothing to save while a document loads
+    const fresh = await instantiateStudioCore(fs.readFileSync(wasmPath));
+    for (const [earlier, earlierArgs] of history.slice(0, step + 1)) run(fresh, earlier, earlierArgs);
+    assert.equal(saved(core), saved(fresh), `after ${name} (step ${step})`);
+  }
+});

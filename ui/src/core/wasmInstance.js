@@ -151,8 +151,13 @@ function wire(instance, setMemory) {
     });
   }
 
-  /** `call` whose answer's string member `key` comes back as UTF-8 bytes (null when it had none). */
-  function callTextOut(name, argsJson, key) {
+  /**
+   * `call` whose answer's string member `key` comes back as UTF-8 bytes (null
+   * when it had none): a copy, or with `{ view: true }` the module's own bytes,
+   * valid only until the next call into the module (no copy of a document
+   * that may run to tens of megabytes).
+   */
+  function callTextOut(name, argsJson, key, options) {
     return withTexts([name, argsJson, key], (namePtr, argsPtr, keyPtr) => {
       const slots = exports.malloc(8); // the text's address and length (32-bit each)
       try {
@@ -161,9 +166,9 @@ function wire(instance, setMemory) {
         const textPtr = view.getUint32(slots, true);
         const length = view.getUint32(slots + 4, true);
         if (textPtr === 0) return { answer, text: null };
-        const text = new Uint8Array(exports.memory.buffer, textPtr, length).slice();
-        exports.studio_free(textPtr);
-        return { answer, text };
+        // The module keeps the bytes until its next call; never freed here.
+        const bytes = new Uint8Array(exports.memory.buffer, textPtr, length);
+        return { answer, text: options?.view ? bytes : bytes.slice() };
       } finally {
         exports.free(slots);
       }
