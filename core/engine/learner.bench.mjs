@@ -49,9 +49,12 @@ function history(count) {
   return events;
 }
 
-function vaultText(count) {
-  const state = must('ingestEvents', { bundle, events: history(count) });
-  return JSON.stringify({ v3TrackStates: { communication: state } });
+// `queued`: a guest's vault, whose queue holds every event (nothing has been
+// sent), so the queue is as long as the ledger.
+function vaultText(count, queued = false) {
+  const events = history(count);
+  const state = must('ingestEvents', { bundle, events });
+  return JSON.stringify({ v3TrackStates: { communication: state }, ...(queued ? { pendingEvidenceQueue: events } : {}) });
 }
 
 let serial = 0;
@@ -134,18 +137,20 @@ console.log(`ledger 100000: full replay ${fmt(replay)}, serialise ${fmt(serializ
 // timed save follows one explore answer, as the studio's saves follow edits;
 // "copied" is the bytes as the studio keeps them, "in place" the module's
 // own bytes for a caller that sends them before its next core call.
-for (const count of [10000, 100000]) {
-  openVault(texts[count], count);
+for (const [count, queued] of [[10000, false], [100000, false], [10000, true], [100000, true]]) {
+  const text = queued ? vaultText(count, true) : texts[count];
+  openVault(text, count);
   let size = 0;
   const serialize = (options) => core.callTextOut('studioSerializeVault', '{}', 'text', options).text;
   const first = time({ run() { serialize({ view: true }); } }, 1);
   const copied = time({ setup: () => explore.run(), run() { size = serialize().length; } }, 15);
   const inPlace = time({ setup: () => explore.run(), run() { serialize({ view: true }); } }, 15);
-  const stored = new TextEncoder().encode(texts[count]);
+  const stored = new TextEncoder().encode(text);
   const args = JSON.stringify({ accountKey: 'guest' });
   const loadBytes = time({ run() { core.callTextIn('studioLoadVault', args, 'storedText', stored); } }, 5);
   console.log(
-    `ledger ${String(count).padStart(6)}: save path ${fmt(copied)} copied, ${fmt(inPlace)} in place ` +
-      `(${(size / 1048576).toFixed(1)} MiB; first save after a load ${fmt(first)}), load path ${fmt(loadBytes)} (medians)`,
+    `ledger ${String(count).padStart(6)}${queued ? ' and as long a queue' : ''}: save path ${fmt(copied)} copied, ` +
+      `${fmt(inPlace)} in place (${(size / 1048576).toFixed(1)} MiB; first save after a load ${fmt(first)}), ` +
+      `load path ${fmt(loadBytes)} (medians)`,
   );
 }
