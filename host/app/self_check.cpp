@@ -1,16 +1,21 @@
 #include "app/self_check.h"
 
+#include "app/launch_steps_script.h"
+
 #include <cstdlib>
 #include <fstream>
 
 namespace studio::host {
 
-const char* const kSelfTestScript = R"JS(
+namespace {
+
+constexpr const char* kSelfTestReportScript = R"JS(
 (() => {
   const report = () => {
     const ready = document.querySelector('[data-studio-ready="true"]');
     if (!ready) return false;
-    window.__STUDIO_HOST__.invoke('studio_selftest_report', { text: document.body.innerText });
+    window.__STUDIO_HOST__.invoke('studio_selftest_report',
+                                  { text: document.body.innerText, launch: window.__studioLaunchSteps() });
     return true;
   };
   const observer = new MutationObserver(() => { if (report()) observer.disconnect(); });
@@ -18,6 +23,15 @@ const char* const kSelfTestScript = R"JS(
     if (!report()) observer.observe(document.body, { subtree: true, childList: true, attributes: true });
   });
 })();)JS";
+
+const std::string& self_test_script() {
+  static const std::string script = std::string(kLaunchStepsScript) + kSelfTestReportScript;
+  return script;
+}
+
+}  // namespace
+
+const char* const kSelfTestScript = self_test_script().c_str();
 
 std::optional<std::string> self_test_vault_sizes() {
   const char* sizes = std::getenv("STUDIO_SELFTEST_VAULT_MB");
@@ -134,7 +148,8 @@ std::optional<std::string> self_test_report_path() {
 
 void register_self_test(CommandRegistry& registry, std::string report_path, std::function<WebWindow*()> window,
                         std::chrono::steady_clock::time_point started) {
-  registry.add({"studio_selftest_report", {{"text", ArgType::Text, false}}, RunsOn::Main,
+  registry.add({"studio_selftest_report", {{"text", ArgType::Text, false}, {"launch", ArgType::Text, false}},
+                RunsOn::Main,
                 [report_path = std::move(report_path), window = std::move(window), started](const Args& a) {
                   WebWindow* w = window();
                   if (w == nullptr) return CommandResult::failure("no window yet");
@@ -148,6 +163,11 @@ void register_self_test(CommandRegistry& registry, std::string report_path, std:
                            {"visible", w->visible()},
                            {"pageText", a.text("text") ? *a.text("text") : ""},
                            {"msSinceStart", elapsed}};
+                  // The page's launch steps, when it sent a JSON object of them.
+                  if (const std::string* launch = a.text("launch")) {
+                    Json steps = Json::parse(*launch, nullptr, false);
+                    if (steps.is_object()) out["launch"] = std::move(steps);
+                  }
                   std::ofstream(report_path) << out.dump() << "\n";
                   return CommandResult::success();
                 }});

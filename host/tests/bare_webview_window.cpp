@@ -5,6 +5,8 @@
 // the milliseconds since start to the report file and stays open, so the
 // benchmark can read its memory before stopping it.
 //   bare_webview_window <ui dist folder> <width> <height> <report file>
+#include "app/launch_steps_script.h"
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -24,12 +26,13 @@ struct Bare {
   std::string report;
 };
 
-// The studio's own readiness signal, reported through a message handler.
+// The studio's own readiness signal, reported through a message handler with
+// the page's launch steps.
 constexpr const char* kReadyScript = R"JS(
 (() => {
   const report = () => {
     if (!document.querySelector('[data-studio-ready="true"]')) return false;
-    window.webkit.messageHandlers.ready.postMessage('ready');
+    window.webkit.messageHandlers.ready.postMessage(window.__studioLaunchSteps());
     return true;
   };
   const observer = new MutationObserver(() => { if (report()) observer.disconnect(); });
@@ -69,11 +72,16 @@ void serve(WebKitURISchemeRequest* request, gpointer bare_ptr) {
   g_object_unref(stream);
 }
 
-void on_ready(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer bare_ptr) {
+void on_ready(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer bare_ptr) {
   const auto& bare = *static_cast<const Bare*>(bare_ptr);
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kStarted).count();
-  std::ofstream(bare.report) << "{\"msSinceStart\":" << elapsed << "}\n";
+  gchar* steps = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  std::ofstream report(bare.report);
+  report << "{\"msSinceStart\":" << elapsed;
+  if (steps != nullptr && steps[0] == '{') report << ",\"launch\":" << steps;
+  report << "}\n";
+  g_free(steps);
 }
 
 }  // namespace
@@ -104,7 +112,8 @@ int main(int argc, char** argv) {
   webkit_web_context_register_uri_scheme(context, "bare", &serve, &bare, nullptr);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(kReadyScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  const std::string scripts = std::string(studio::host::kLaunchStepsScript) + kReadyScript;
+  WebKitUserScript* script = webkit_user_script_new(scripts.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);

@@ -120,6 +120,21 @@ function pssByProcess(launcher) {
   return processes;
 }
 
+// The page's launch steps from its report (see app/launch_steps_script.h), in
+// milliseconds since the spawn; null when the report has none.
+function launchSteps(report, startedEpoch) {
+  try {
+    const { launch } = JSON.parse(readFileSync(report, 'utf8'));
+    if (!launch || typeof launch.navigationStart !== 'number') return null;
+    const offset = launch.navigationStart - startedEpoch;
+    const steps = { navigation: offset };
+    for (const [name, ms] of Object.entries(launch)) if (name !== 'navigationStart') steps[name] = offset + ms;
+    return steps;
+  } catch {
+    return null;
+  }
+}
+
 async function launchOnce(kind, display) {
   const work = mkdtempSync(join(tmpdir(), `launch-${kind}-`));
   const report = join(work, 'report.json');
@@ -135,6 +150,7 @@ async function launchOnce(kind, display) {
   };
   const command = kind === 'studio' ? [studio] : [bare, dist, String(WIDTH), String(HEIGHT), report];
   const started = performance.now();
+  const startedEpoch = Date.now();
   const child = spawn('dbus-run-session', ['--', ...command], { env, stdio: 'ignore', detached: true });
   let ms = null;
   const deadline = Date.now() + 60_000;
@@ -143,9 +159,11 @@ async function launchOnce(kind, display) {
     else await sleep(5);
   }
   let processes = null;
+  let steps = null;
   if (ms !== null) {
     await sleep(500);
     processes = pssByProcess(child.pid);
+    steps = launchSteps(report, startedEpoch);
   }
   try {
     process.kill(-child.pid, 'SIGTERM');
@@ -155,7 +173,7 @@ async function launchOnce(kind, display) {
   await sleep(300);
   rmSync(work, { recursive: true, force: true });
   const pss = processes && Object.values(processes).reduce((sum, p) => sum + p.kb, 0);
-  return { ms, pss, processes };
+  return { ms, pss, processes, steps };
 }
 
 const mb = (kb) => (kb / 1024).toFixed(1);
@@ -190,6 +208,24 @@ function printSplit(studioRuns, bareRuns) {
   }
 }
 
+// Where launch goes: the median time since spawn of each step both pages
+// reported (navigation: the page's navigation began).
+function printSteps(studioRuns, bareRuns) {
+  const order = ['navigation', 'document', 'domContentLoaded', 'entry', 'core', 'open', 'restoring', 'welcome', 'ready'];
+  const at = (runs, step) => {
+    const values = runs.map((r) => r.steps?.[step]).filter((v) => typeof v === 'number');
+    return values.length ? median(values) : null;
+  };
+  const lines = order
+    .map((step) => ({ step, s: at(studioRuns, step), b: at(bareRuns, step) }))
+    .filter(({ s, b }) => s !== null && b !== null);
+  if (!lines.length) return;
+  console.log('launch steps (median ms since spawn): studio / bare / difference');
+  for (const { step, s, b } of lines) {
+    console.log(`  ${step.padEnd(18)} ${String(s).padStart(6)} ${String(b).padStart(6)} ${(s >= b ? '+' : '') + (s - b)}`);
+  }
+}
+
 const x = await startXvfb();
 try {
   const runs = { studio: [], bare: [] };
@@ -217,6 +253,7 @@ try {
     `PSS at ready (program and web processes): studio ${(s.pss / 1024).toFixed(1)} MB, ` +
       `bare ${(b.pss / 1024).toFixed(1)} MB, ratio ${(s.pss / b.pss).toFixed(2)}`,
   );
+  printSteps(figures.studio.ok, figures.bare.ok);
   printSplit(figures.studio.ok, figures.bare.ok);
 } finally {
   x.stop();

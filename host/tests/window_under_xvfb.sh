@@ -50,6 +50,10 @@ if (!report.visible) fail('window not visible');
 if (!report.pageText.includes('语帆')) fail('product name from the core missing');
 // The welcome shell appears only after the stored session was read through the bridge.
 if (!report.pageText.includes('欢迎回来')) fail('welcome shell missing');
+// The page's launch steps, as the launch benchmark reads them.
+if (typeof report.launch?.navigationStart !== 'number' || typeof report.launch?.ready !== 'number') {
+  fail(`launch steps missing: ${JSON.stringify(report.launch)}`);
+}
 console.log(`page answered ${report.msSinceStart} ms after start`);
 JS
 echo "screenshot: $shot_dir/studio-window.png"
