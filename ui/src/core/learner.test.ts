@@ -12,6 +12,7 @@ import {
   studioLoadVault,
   studioOpen,
   studioSerializeVault,
+  studioSerializeVaultBytes,
   studioTrackState,
   studioVaultValue,
   submitQuizBatchV3,
@@ -58,5 +59,24 @@ describe('learner facade', () => {
     const reloaded = expectOk(mergeLearnerVault(core, expectOk(resolveEditionProfile(core)), text));
     expect(reloaded.pendingEvidenceQueue.map((e) => e.eventKind)).toEqual(['explore_card', 'undo_card']);
     expect(reloaded.dailyReminderTime).toBe('20:30');
+  });
+
+  // The save path's bytes: a copy outlives the next core call; in-place bytes
+  // are the same document, read before that call.
+  it('hands the document out as bytes, copied or in place', () => {
+    studioOpen(core, { editionKey: 'wexo-cn', bundles: [bundle] });
+    studioLoadVault(core, 'guest', null);
+    const card = { cardId: 'c1', nodeId: 'n1', axisId: 'communication:expression', modality: 'binary_swipe', activeDwellMs: 2000 };
+    recordExploreCardV3(core, { operationId: 'op-1', now: T0, rawInputU: 0, ...card });
+    const decode = (bytes: Uint8Array | null) => new TextDecoder().decode(bytes ?? new Uint8Array());
+    const expected = expectOk(studioSerializeVault(core)).text;
+
+    const copied = expectOk(studioSerializeVaultBytes(core)).text;
+    const inPlace = decode(expectOk(studioSerializeVaultBytes(core, { inPlace: true })).text);
+    expect([decode(copied), inPlace]).toEqual([expected, expected]);
+
+    recordExploreCardV3(core, { operationId: 'op-2', now: T0 + 1000, rawInputU: 1, ...card });
+    expect(decode(expectOk(studioSerializeVaultBytes(core, { inPlace: true })).text)).toBe(expectOk(studioSerializeVault(core)).text);
+    expect(decode(copied)).toBe(expected);
   });
 });

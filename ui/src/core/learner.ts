@@ -399,9 +399,11 @@ export const studioSerializeVault = (core: StudioCore) => core.call('studioSeria
 /**
  * The same with the document as UTF-8 bytes for the vault file, copied out
  * of the core as they are (no JSON escaping on the way): the save path.
+ * `inPlace` leaves them in the core's memory, without the copy (a document
+ * runs to tens of megabytes): valid only until the next call into the core.
  */
-export const studioSerializeVaultBytes = (core: StudioCore) =>
-  mapResult(core.callForText('studioSerializeVault', 'text'), ({ value, text }) => ({ ...value, text }));
+export const studioSerializeVaultBytes = (core: StudioCore, options?: { inPlace?: boolean }) =>
+  mapResult(core.callForText('studioSerializeVault', 'text', {}, options), ({ value, text }) => ({ ...value, text }));
 export const studioTrackState = (core: StudioCore, trackId?: string) =>
   core.call('studioTrackState', trackId ? { trackId } : {});
 export const studioVaultValue = <K extends keyof LearnerVault>(core: StudioCore, key: K) =>

@@ -48,15 +48,20 @@ export class StudioCore {
   /**
    * `call` whose answer's string member `key` comes back as UTF-8 bytes beside
    * the value (where it reads null): a large text (the vault document on
-   * save) is neither escaped into the answer nor parsed out of it.
+   * save) is neither escaped into the answer nor parsed out of it. The bytes
+   * are a copy; with `inPlace` they are the core's own, valid only until the
+   * next call into the core (for a caller that hands them over at once).
    */
   callForText<K extends CoreFunctionName>(
     name: K,
     key: string,
-    ...[args]: ArgsParam<K>
+    args?: CoreArgs<K>,
+    options?: { inPlace?: boolean },
   ): Result<{ value: CoreValue<K>; text: Uint8Array | null }> {
     try {
-      const { answer, text } = this.instance.callTextOut(name, JSON.stringify(args ?? {}), key);
+      const { answer, text } = this.instance.callTextOut(name, JSON.stringify(args ?? {}), key, {
+        view: options?.inPlace === true,
+      });
       const parsed = JSON.parse(answer) as Result<CoreValue<K>>;
       return parsed.ok ? { ok: true, value: { value: parsed.value, text } } : parsed;
     } catch (error) {
