@@ -2,7 +2,8 @@
 // dispatcher exactly as the web view calls it (JSON text in and out). One
 // explore answer, one quiz batch and one undo must cost the same with 1 000,
 // 10 000 or 100 000 events in the ledger; a full replay and the vault's
-// serialisation and loading are linear and measured at 100 000 events.
+// serialisation and loading are linear and measured at 100 000 events, the
+// save after an answer at 10 000 and 100 000.
 // core/engine/learner.bench.mjs measures the same through WebAssembly.
 #include "api/dispatcher.h"
 #include "engine/iso_time.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -162,6 +164,22 @@ void BM_VaultSerialize(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The studio's save: one explore answer (not timed), then the document as
+// bytes beside the answer, as the web view takes it.
+void BM_VaultSavePath(benchmark::State& state) {
+  Session& s = open_vault(static_cast<size_t>(state.range(0)));
+  const Json& cards = bundle()["exploreCards"];
+  size_t i = 0;
+  std::optional<std::string> text;
+  for (auto _ : state) {
+    state.PauseTiming();
+    studio::call("recordExploreCardV3", explore_args(s, cards[i++ % cards.size()]["id"].get<std::string>()));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(studio::call("studioSerializeVault", "{}", studio::TextBeside{"text", std::nullopt, &text}));
+  }
+  state.counters["bytes"] = text ? static_cast<double>(text->size()) : 0;
+}
+
 void BM_VaultLoad(benchmark::State& state) {
   const std::string args =
       Json{{"accountKey", "guest"}, {"storedText", vault_text(static_cast<size_t>(state.range(0)))}}.dump();
@@ -174,6 +192,7 @@ BENCHMARK(BM_QuizBatch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 BENCHMARK(BM_Undo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplayOutOfOrder)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VaultSerialize)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VaultSavePath)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_VaultLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
