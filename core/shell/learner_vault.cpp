@@ -269,7 +269,7 @@ std::string LearnerVault::serialize(bool empty_queue) const {
   // times. The rest of the document is sized by the previous save (the first
   // save guesses).
   thread_local std::size_t rest_bytes = 1 << 16;
-  std::size_t bulk_bytes = queue_.text().size();
+  std::size_t bulk_bytes = empty_queue ? 0 : queue_.text().size();
   for (const auto& [id, track] : tracks_) bulk_bytes += serialized_size_hint(track);
   out.reserve(bulk_bytes + rest_bytes + rest_bytes / 4 + (1 << 16));
   out += '{';
