@@ -35,6 +35,7 @@ describe('the discover workspace', () => {
   it('answers the shown card by key, once per press, and undoes with Z', async () => {
     const rt = await renderWorkspace();
     const counter = await screen.findByText('01/05');
+    screen.getByRole('heading', { level: 1, name: '首页' });
     const first = rt.slice('discover');
     await press('ArrowRight');
     await waitFor(() => expect(counter.textContent).toBe('02/05'));

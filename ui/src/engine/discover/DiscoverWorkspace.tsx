@@ -3,7 +3,7 @@
 // tab. The map tab is ringed briefly after each recorded answer.
 import { memo } from 'react';
 import type { CampSummary } from '../../core/discover';
-import { selectLocale } from '../../shell/store/selectors';
+import { selectCopy, selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { useTexts } from '../../shell/texts';
 import { Button, Tab, TabList, TabPanel, Tabs } from '../../ui';
@@ -78,14 +78,24 @@ function AnswerRing() {
 export default function DiscoverWorkspace() {
   const ops = useStudioOperations();
   const t = useTexts(discoverTexts);
+  const copy = useStudioSelector(selectCopy);
   const locale = useStudioSelector(selectLocale);
   const tab = useStudioSelector(({ state }) => state.features.discover.tab);
   // Whether there is a feed at all: the tabs do not re-render with each answer.
   const hasFeed = useStudioSelector((view) => selectExploreFeed(view) !== null);
 
-  if (!hasFeed) return <p className="discover-empty">{t.noTrack}</p>;
+  // The workspace is named by the rail; its heading is for screen readers.
+  const title = <h1 className="visually-hidden">{copy.navDiscover}</h1>;
+  if (!hasFeed)
+    return (
+      <>
+        {title}
+        <p className="discover-empty">{t.noTrack}</p>
+      </>
+    );
   return (
     <div className="discover">
+      {title}
       <WorkspaceHeader />
       <Tabs className="discover__tabs" selectedKey={tab} onSelectionChange={(key) => ops.setDiscoverTab(key as DiscoverTab)}>
         <TabList aria-label={t.tabs} className="discover__tablist">

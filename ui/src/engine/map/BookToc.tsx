@@ -1,5 +1,5 @@
 // The full map's second view on multi-track editions: the newest private
-// source ("📖" and its title, its memory-only or private badge) with its
+// source (a book icon and its title, its memory-only or private badge) with its
 // compiled nodes under the source's own chapters, filtered to one chapter or
 // shown all. The switch between this view and the pillars sits beside the
 // import button.
@@ -66,7 +66,10 @@ export function BookToc({ book, texts: t, library, blurred }: { book: BookTocVie
   return (
     <section className="book-toc" aria-labelledby="book-toc-title" data-testid="map-book-toc">
       <header className="book-toc__header">
-        <h2 id="book-toc-title">📖 {source.title}</h2>
+        <h2 id="book-toc-title">
+          <BookOpen aria-hidden size={18} className="inline-icon" />
+          {source.title}
+        </h2>
         <span className="library-card__badge">{source.ephemeralMemoryOnly ? library.badgeEphemeral : library.badgePrivate}</span>
       </header>
       {source.chapters.length === 0 ? (

@@ -132,7 +132,7 @@ describe('the map by pillar or by book chapters', () => {
 
     await user.click(within(views).getByRole('radio', { name: '原书章节过滤' }));
     const toc = await screen.findByTestId('map-book-toc');
-    within(toc).getByRole('heading', { name: '📖 Field Notes' });
+    within(toc).getByRole('heading', { name: 'Field Notes' });
     within(toc).getByText('纯内存提炼 · 原文阅后即焚');
     expect(pillarColumns()).toBeNull();
     const nodeTitles = () => [...toc.querySelectorAll('.byod-node__title')].map((n) => n.textContent);

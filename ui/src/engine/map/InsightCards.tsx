@@ -1,5 +1,6 @@
 // The natural style card and the inner concerns card of the full map. Both
 // stay locked (blurred samples) until the model unlocks them.
+import { Sparkles, Sprout } from 'lucide-react';
 import type { GrowthMapModel } from '../../core/discover';
 import { fill } from '../../shell/texts';
 import { cx } from '../../ui';
@@ -7,6 +8,14 @@ import { useUnlockGlow } from './useUnlockGlow';
 
 const PLACEHOLDER_POSITIONS = [0.24, 0.76, 0.32, 0.68];
 const clampMarker = (v: number) => Math.max(8, Math.min(92, v * 100));
+
+// The line a card shows once, as it unlocks.
+const Unlocked = ({ text }: { text: string }) => (
+  <p className="insight-card__unlocked" role="status">
+    <Sparkles aria-hidden size={14} className="inline-icon" />
+    {text}
+  </p>
+);
 
 export function InsightCards({ map, blurred, texts: t }: { map: GrowthMapModel; blurred: boolean; texts: Record<string, string> }) {
   const styles = map.styles;
@@ -18,7 +27,7 @@ export function InsightCards({ map, blurred, texts: t }: { map: GrowthMapModel; 
       {styles.length > 0 && (
         <section className={cx('insight-card', blurred && 'privacy-blur', styleGlow && 'insight-card--glow')} data-testid="ux3-natural-style-card" aria-labelledby="style-card-title">
           <h3 id="style-card-title">{t.styleTitle}</h3>
-          {styleGlow && <p className="insight-card__unlocked" role="status">{t.unlocked}</p>}
+          {styleGlow && <Unlocked text={t.unlocked} />}
           {map.styleCardUnlocked ? (
             <>
               {styles.map((s) => (
@@ -57,7 +66,7 @@ export function InsightCards({ map, blurred, texts: t }: { map: GrowthMapModel; 
       )}
       <section className={cx('insight-card', blurred && 'privacy-blur', beliefGlow && 'insight-card--glow')} data-testid="ux3-inner-concerns-card" aria-labelledby="concerns-card-title">
         <h3 id="concerns-card-title">{t.concernsTitle}</h3>
-        {beliefGlow && <p className="insight-card__unlocked" role="status">{t.unlocked}</p>}
+        {beliefGlow && <Unlocked text={t.unlocked} />}
         {map.concernsCardUnlocked ? (
           <ul>
             {map.topBeliefInsights.slice(0, 2).map((b) => (
@@ -67,7 +76,8 @@ export function InsightCards({ map, blurred, texts: t }: { map: GrowthMapModel; 
             ))}
             {map.strengthNodes.slice(0, 2).map((s) => (
               <li key={s.nodeId}>
-                🌿 {s.title} · {s.kind === 'mastered' ? t.grounded : t.strengthAboveFeel}
+                <Sprout aria-hidden size={14} className="inline-icon" />
+                {s.title} · {s.kind === 'mastered' ? t.grounded : t.strengthAboveFeel}
               </li>
             ))}
           </ul>

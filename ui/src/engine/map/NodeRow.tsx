@@ -1,6 +1,7 @@
 // One scenario of the pillar deep dive: badges, summary, actions, its bar,
 // the watershed trap and, opened by its title or the evidence button, the
 // drawer with the evidence text and the self-calibration actions.
+import { FileText, Sprout } from 'lucide-react';
 import type { MapNode } from '../../core/discover';
 import type { CopyTable } from '../../core/copy';
 import { useStudioOperations, useStudioRuntime } from '../../shell/store/StudioProvider';
@@ -32,7 +33,10 @@ export function NodeRow({ node, number, open, onToggle, blurred, texts: t, copy 
           {node.title}
         </button>
         {node.contrastBridge === 'high_leverage_gap' && <span className="badge badge--warn">{t.priority}</span>}
-        {node.contrastBridge === 'strength_above_feel' && <span className="badge badge--ok">{t.strength}</span>}
+        {node.contrastBridge === 'strength_above_feel' && <span className="badge badge--ok">
+            <Sprout aria-hidden size={12} className="inline-icon" />
+            {t.strength}
+          </span>}
         {node.fogCell === 'mastered' && <span className="badge badge--ok">{t.mastered}</span>}
       </div>
       <p className="node-row__summary">{node.summary}</p>
@@ -44,7 +48,16 @@ export function NodeRow({ node, number, open, onToggle, blurred, texts: t, copy 
           {node.judgmentScore !== null ? copy.recalibrateAxisBtn : copy.calibrateAxisBtn}
         </Button>
         <Button size="sm" variant="quiet" aria-expanded={open} aria-controls={drawerId} onPress={onToggle}>
-          {open ? t.hide : artifacts > 0 ? fill(t.evidenceArtifacts, { n: artifacts }) : t.evidence}
+          {open ? (
+            t.hide
+          ) : artifacts > 0 ? (
+            <>
+              <FileText aria-hidden size={14} className="inline-icon" />
+              {fill(t.evidenceArtifacts, { n: artifacts })}
+            </>
+          ) : (
+            t.evidence
+          )}
         </Button>
       </div>
       <div className={cx(blurred && 'privacy-blur')}>
