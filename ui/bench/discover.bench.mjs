@@ -1,12 +1,14 @@
-// Explore answer -> next card painted, under a private Xvfb, in two engines
-// running the same built UI and the same in-page script (discoverAnswer.js,
-// performance marks around each binary answer by key):
+// Explore answer -> next card painted, and palette filtering -> result
+// painted, under a private Xvfb, in two engines running the same built UI
+// and the same in-page scripts (discoverAnswer.js: performance marks around
+// each binary answer by key; then paletteFilter.js: queries typed into the
+// command palette):
 //  - WebKitGTK: the studio's own window (the development build with the
 //    automation switch, driven by WebKitWebDriver), the real bridge and stores;
 //  - Chromium: the built UI served on loopback, with a small stand-in for the
 //    host bridge (chromiumBridge.js), driven by chromedriver.
-// Neither reaches a backend. Prints both medians side by side (one frame is
-// 16.7 ms), and the median of each phase of an answer (see discoverAnswer.js).
+// Neither reaches a backend. Prints both engines' medians side by side (one
+// frame is 16.7 ms), with the median of each phase of an answer.
 // Chromium and its driver come from the benchmark's own packages
 // (`./studio bench` installs them); without them only WebKitGTK is measured.
 import { spawn } from 'node:child_process';
@@ -22,7 +24,8 @@ const root = path.resolve(here, '../..');
 const build = process.env.STUDIO_BUILD_DIR || (process.env.STUDIO_WASM ? path.resolve(path.dirname(process.env.STUDIO_WASM), '../..') : path.join(root, 'build'));
 const studioBinary = process.env.STUDIO_E2E_STUDIO || path.join(build, 'native-dev/host/studio');
 const dist = path.resolve(process.env.STUDIO_UI_DIST || path.join(root, 'ui/dist'));
-const pageScript = fs.readFileSync(path.join(here, 'discoverAnswer.js'), 'utf8');
+const answerScript = fs.readFileSync(path.join(here, 'discoverAnswer.js'), 'utf8');
+const paletteScript = fs.readFileSync(path.join(here, 'paletteFilter.js'), 'utf8');
 const bridgeShim = fs.readFileSync(path.join(here, 'chromiumBridge.js'), 'utf8');
 const SCRIPT_TIMEOUT_MS = 240_000;
 // The studio's application name: WebKitWebDriver refuses a session whose browser name differs.
@@ -62,11 +65,18 @@ function privateEnv(dir, display) {
   };
 }
 
-async function measure(session, url) {
-  if (url) await session.navigate(url);
-  const result = await session.executeAsync(pageScript, SCRIPT_TIMEOUT_MS);
+async function run(session, script) {
+  const result = await session.executeAsync(script, SCRIPT_TIMEOUT_MS);
   if (!result || result.error) throw new Error(result?.error ?? 'no answer from the page');
   return result;
+}
+
+/** Both page scripts, one after the other in the same window. */
+async function measure(session, url) {
+  if (url) await session.navigate(url);
+  const answer = await run(session, answerScript);
+  const palette = await run(session, paletteScript);
+  return { answer, palette };
 }
 
 async function inStudioWindow(dir, display) {
@@ -142,15 +152,17 @@ async function main() {
   }
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'studio-discover-bench-'));
   const x = await startXvfb(dir);
-  const rows = [];
+  const answers = [];
+  const palette = [];
   let failed = false;
   const run = async (label, task) => {
     try {
-      const r = await task();
+      const { answer: r, palette: p } = await task();
       const phases = Object.entries(r.phases ?? {}).map(([name, ms]) => `${name} ${ms.toFixed(1)}`).join(', ');
-      rows.push([label, `median ${r.median.toFixed(2)} ms`, `max ${r.max.toFixed(2)} ms`, `n ${r.n}`, `(phase medians: ${phases})`]);
+      answers.push([label, `median ${r.median.toFixed(2)} ms`, `max ${r.max.toFixed(2)} ms`, `n ${r.n}`, `(phase medians: ${phases})`]);
+      palette.push([label, `first frame median ${p.first.median} ms (max ${p.first.max})`, `list settled median ${p.settled.median} ms (max ${p.settled.max})`, `n ${p.first.n}, ${p.items} rows in the DOM`]);
     } catch (error) {
-      rows.push([label, `failed: ${error.message.split('\n')[0]}`]);
+      answers.push([label, `failed: ${error.message.split('\n')[0]}`]);
       failed = true;
     }
   };
@@ -161,14 +173,18 @@ async function main() {
     if (chromium && chromedriver) {
       await run(`Chromium ${await version(chromium)}`, () => inChromium(path.join(dir, 'chromium'), x.display, chromium, chromedriver));
     } else {
-      rows.push(['Chromium', 'not installed (./studio bench installs chromium and chromium-driver)']);
+      answers.push(['Chromium', 'not installed (./studio bench installs chromium and chromium-driver)']);
     }
   } finally {
     x.stop();
   }
-  console.log('explore answer -> next card painted (performance marks; one frame is 16.7 ms):');
-  const width = Math.max(...rows.map((r) => r[0].length));
-  for (const [label, ...cells] of rows) console.log(`  ${label.padEnd(width)}  ${cells.join('  ')}`);
+  const table = (title, rows) => {
+    console.log(title);
+    const width = Math.max(...rows.map((r) => r[0].length));
+    for (const [label, ...cells] of rows) console.log(`  ${label.padEnd(width)}  ${cells.join('  ')}`);
+  };
+  table('explore answer -> next card painted (performance marks; one frame is 16.7 ms):', answers);
+  if (palette.length) table('palette filtering -> result painted (one frame is 16.7 ms):', palette);
   if (failed) {
     console.log(`  logs: ${dir}`);
     process.exitCode = 1;

@@ -1,14 +1,16 @@
 // The command palette (⌘K): a search field over every workspace, action,
 // camp and growth-map topic. Filtering is the core's; the list's keyboard
-// behaviour (arrows, Enter, hover) is React Aria's.
+// behaviour (arrows, Enter, hover) and its virtualisation are React Aria's.
 import './palette.css';
 import { Search } from 'lucide-react';
-import { useDeferredValue, useMemo, useState, type KeyboardEvent } from 'react';
+import { useMemo, useState, type KeyboardEvent } from 'react';
 import {
   Autocomplete,
   Dialog,
   Header,
   Input,
+  ListLayout,
+  Virtualizer,
   Menu,
   MenuItem,
   MenuSection,
@@ -32,21 +34,9 @@ const texts = {
 
 const NO_GROUPS: PaletteGroups = { count: 0, groups: [] };
 
-// More rows than the open palette shows at once: what a keystroke renders
-// in its own frame. The rest of the list follows in a later, interruptible one.
-const FIRST_ROWS = 16;
-
-/** The first `rows` items of `result`, in their groups (the count stays whole). */
-export function firstRows(result: PaletteGroups, rows: number): PaletteGroups {
-  const groups: PaletteGroups['groups'] = [];
-  let left = rows;
-  for (const group of result.groups) {
-    if (left <= 0) break;
-    groups.push(group.items.length <= left ? group : { ...group, items: group.items.slice(0, left) });
-    left -= group.items.length;
-  }
-  return { count: result.count, groups };
-}
+// Rows have fixed heights, so the list lays them out without measuring and
+// renders only those in view: a keystroke costs the same for 10 results or 1 000.
+const LAYOUT = { rowHeight: 40, headingHeight: 32, padding: 8 };
 
 function PaletteBody({ onClose }: { onClose: () => void }) {
   const rt = useStudioRuntime();
@@ -57,10 +47,6 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
   const [items] = useState<PaletteItem[]>(() => paletteItems(rt));
   const [query, setQuery] = useState('');
   const result = useMemo(() => valueOr(filterPaletteItems(rt.core, items, query), NO_GROUPS), [rt.core, items, query]);
-  // A keystroke shows the count and the first rows at once; the whole list
-  // is rendered as a deferred update right after.
-  const settled = useDeferredValue(result);
-  const shown = useMemo(() => (settled === result ? result : firstRows(result, FIRST_ROWS)), [settled, result]);
   const byId = useMemo(() => new Map(items.map((item) => [item.id, item])), [items]);
 
   const runItem = (id: string) => {
@@ -78,6 +64,7 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
           {fill(t.count, { n: result.count })}
         </span>
       </SearchField>
+      <Virtualizer layout={ListLayout} layoutOptions={LAYOUT}>
       <Menu
         className="palette__list"
         aria-label={t.label}
@@ -85,18 +72,21 @@ function PaletteBody({ onClose }: { onClose: () => void }) {
         onAction={(key) => runItem(String(key))}
         renderEmptyState={() => <p className="palette__empty">{t.empty}</p>}
       >
-        {shown.groups.map((group) => (
+        {result.groups.map((group) => (
           <MenuSection key={group.category} id={`group:${group.category}`} className="palette__group">
             <Header className="palette__category">{group.category}</Header>
             {group.items.map((item) => (
               <MenuItem key={item.id} id={item.id} textValue={item.label} className="palette__item">
-                <span className="palette__label">{item.label}</span>
-                {item.hint && <kbd className="palette__hint">{item.hint}</kbd>}
+                <span className="palette__row">
+                  <span className="palette__label">{item.label}</span>
+                  {item.hint && <kbd className="palette__hint">{item.hint}</kbd>}
+                </span>
               </MenuItem>
             ))}
           </MenuSection>
         ))}
       </Menu>
+      </Virtualizer>
     </Autocomplete>
   );
 }
