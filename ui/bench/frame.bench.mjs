@@ -3,9 +3,10 @@
 //    interactive (the page marks itself ready), median of 9 runs, as the
 //    host measures it and as seen from outside (spawn -> report written);
 //  - in the page (WebKitGTK, the built UI, no host): the launch's steps from
-//    the page's marks, then a workspace switch and palette
-//    filtering, from the input event to the laid-out DOM (one frame is 16.7 ms);
-//    for the palette also until the whole filtered list is in the DOM.
+//    the page's marks, then a workspace switch and palette filtering, from
+//    the input event to the laid-out DOM (one frame is 16.7 ms;
+//    discover.bench.mjs times the palette to the painted frame in the
+//    studio's own window).
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -118,7 +119,6 @@ async function main() {
     const fmt = (s) => `median ${s.median} ms, max ${s.max} ms over ${s.n}`;
     console.log(`workspace switch: ${fmt(result.workspaceSwitch)} (one frame: 16.7 ms)`);
     console.log(`palette filtering over ${result.paletteItems} items: ${fmt(result.paletteFilter)} (one frame: 16.7 ms)`);
-    console.log(`  … until the whole filtered list is in the DOM: ${fmt(result.paletteWholeList)}`);
   } finally {
     x.stop();
     fs.rmSync(x.dir, { recursive: true, force: true });

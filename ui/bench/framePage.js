@@ -14,7 +14,7 @@
       }
     };
     // Time from `act` until `changed()` holds after a DOM mutation, layout
-    // included; with `whole`, also until `whole()` holds (the list complete).
+    // included; with `whole`, also until `whole()` holds.
     const timeChange = (act, changed, whole = changed) =>
       new Promise((resolve) => {
         let start = 0;
@@ -80,11 +80,10 @@
     const input = document.querySelector('input[type="search"]');
     const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
     const countText = () => document.querySelector('.palette__count')?.textContent;
-    const items = document.querySelectorAll('[role="menuitem"]').length;
+    // The count the palette shows for the empty query: every item (the list renders those in view).
+    const items = Number((countText() ?? '').replace(/\D/g, ''));
     const queries = ['训练营', '', '偏好', '', 'zzz', '', '成长', '同步', '', '沟通', '7天', ''];
-    const listed = () => String(document.querySelectorAll('[role="menuitem"]').length) === (countText() ?? '').replace(/\D/g, '');
     const filtering = [];
-    const wholeList = [];
     for (let round = 0; round < 3; round++) {
       for (const q of queries) {
         if (input.value === q) continue;
@@ -96,14 +95,12 @@
             input.dispatchEvent(new Event('input', { bubbles: true }));
           },
           () => countText() !== before || document.querySelector('.palette__list')?.innerHTML !== listBefore,
-          listed,
         );
         filtering.push(timed?.first ?? null);
-        wholeList.push(timed?.whole ?? null);
         await sleep(20);
       }
     }
-    report({ launch, paletteItems: items, workspaceSwitch: stats(switches), paletteFilter: stats(filtering), paletteWholeList: stats(wholeList) });
+    report({ launch, paletteItems: items, workspaceSwitch: stats(switches), paletteFilter: stats(filtering) });
   } catch (error) {
     report({ error: String(error), stack: String(error && error.stack) });
   }
