@@ -89,6 +89,10 @@ int StudioApp::run() {
   callbacks.on_close_request = [] { return app_exit_requested(); };
   callbacks.on_message = [this](const std::string& text) { on_page_message(text); };
 
+  // The launch's files are decompressed on workers while the window and the
+  // web engine start, instead of on the main thread as the page asks for each.
+  asset_server().prefetch(asset_server().launch_paths(),
+                          [this](std::function<void()> task) { pool_.post(std::move(task)); });
   auto window = desktop_.create_window(config, std::move(callbacks));
   if (!window) {
     std::cerr << "Failed to setup app: " << window.error().message << std::endl;

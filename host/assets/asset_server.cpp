@@ -119,13 +119,71 @@ AssetResponse AssetServer::serve(std::string_view request_path) const {
     asset = find(served_path);
   }
   if (asset == nullptr) return AssetResponse{404, "text/plain; charset=utf-8", "Not found", {}};
-  auto body = decompress_asset(*asset);
+  auto body = take_prefetched(served_path);
+  if (!body) body = decompress_asset(*asset);
   if (!body) return AssetResponse{500, "text/plain; charset=utf-8", "Corrupt asset", {}};
   AssetResponse response{200, content_type_for(served_path), std::move(*body), {}};
   if (response.content_type.rfind("text/html", 0) == 0) {
     response.headers.emplace_back("Content-Security-Policy", csp_);
   }
   return response;
+}
+
+std::vector<std::string> AssetServer::launch_paths() const {
+  std::vector<std::string> paths;
+  auto keep = [&](std::string_view path) {
+    if (find(path) != nullptr && std::find(paths.begin(), paths.end(), path) == paths.end()) {
+      paths.emplace_back(path);
+    }
+  };
+  if (const EmbeddedAsset* index = find("/index.html")) {
+    const std::string html = decompress_asset(*index).value_or("");
+    for (std::string_view attribute : {" src=\"", " href=\""}) {
+      for (size_t at = html.find(attribute); at != std::string::npos; at = html.find(attribute, at + 1)) {
+        const size_t start = at + attribute.size();
+        const size_t end = html.find('"', start);
+        if (end == std::string::npos) break;
+        const std::string_view value = std::string_view(html).substr(start, end - start);
+        if (value.starts_with('/') && !value.starts_with("//")) keep(value);
+      }
+    }
+  }
+  for (const EmbeddedAsset& asset : table_) {
+    if (asset.path.ends_with(".wasm")) keep(asset.path);
+  }
+  return paths;
+}
+
+void AssetServer::prefetch(const std::vector<std::string>& paths,
+                           const std::function<void(std::function<void()>)>& run) const {
+  for (const std::string& path : paths) {
+    const EmbeddedAsset* asset = find(path);
+    if (asset == nullptr) continue;
+    auto task = std::make_shared<std::packaged_task<std::optional<std::string>()>>(
+        [asset] { return decompress_asset(*asset); });
+    {
+      std::lock_guard lock(prefetch_mutex_);
+      if (prefetched_.contains(path)) continue;
+      prefetched_.emplace(path, task->get_future());
+    }
+    run([task] { (*task)(); });
+  }
+}
+
+std::optional<std::string> AssetServer::take_prefetched(const std::string& path) const {
+  std::future<std::optional<std::string>> body;
+  {
+    std::lock_guard lock(prefetch_mutex_);
+    auto it = prefetched_.find(path);
+    if (it == prefetched_.end()) return std::nullopt;
+    body = std::move(it->second);
+    prefetched_.erase(it);
+  }
+  try {
+    return body.get();
+  } catch (const std::future_error&) {
+    return std::nullopt;  // the task was dropped unrun: decompress here
+  }
 }
 
 }  // namespace studio::host

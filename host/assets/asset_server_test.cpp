@@ -3,6 +3,8 @@
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace studio::host {
@@ -88,6 +90,63 @@ TEST(AssetServer, PolicyKeepsDirectiveOrderAndAllowsOnlyWasmCompilation) {
 TEST(AssetServer, CorruptEntriesAreAServerErrorNotACrash) {
   EmbeddedAsset broken{"/index.html", "not brotli at all", 100};
   EXPECT_EQ(AssetServer(std::span(&broken, 1), "").serve("/").status, 500);
+}
+
+// The launch's files: what index.html links to, then the WebAssembly module,
+// each once, and only what the table has.
+TEST(AssetServer, LaunchPathsAreTheIndexLinksAndTheWasm) {
+  Fixture f;
+  f.add("/assets/app-1a.css", "body{}");
+  f.add("/assets/app-1a.js", "import('./dep-2b.js')");
+  f.add("/assets/core-9f.wasm", std::string("\0asm", 4));
+  f.add("/assets/dep-2b.js", "export {}");
+  f.add("/assets/lazy-3c.js", "export {}");
+  f.add("/index.html",
+        R"(<script type="module" crossorigin src="/assets/app-1a.js"></script>)"
+        R"(<link rel="modulepreload" href="/assets/dep-2b.js"><link rel="stylesheet" href="/assets/app-1a.css">)"
+        R"(<link rel="icon" href="/assets/missing.png"><a href="//cdn.example/x.js"></a>)"
+        R"(<script src="/assets/app-1a.js"></script>)");
+  EXPECT_EQ(AssetServer(f.table, "").launch_paths(),
+            (std::vector<std::string>{"/assets/app-1a.js", "/assets/dep-2b.js", "/assets/app-1a.css",
+                                      "/assets/core-9f.wasm"}));
+
+  Fixture bare;
+  bare.add("/a.js", "1");
+  EXPECT_TRUE(AssetServer(bare.table, "").launch_paths().empty());
+}
+
+// A prefetched file is served the same as one decompressed on request, also
+// when its task is still running or was dropped, and again after that.
+TEST(AssetServer, PrefetchedFilesServeTheSameBytes) {
+  Fixture f;
+  const std::string wasm = std::string("\0asm", 4) + std::string(100000, 'w');
+  f.add("/assets/app.js", "console.log(1)");
+  f.add("/assets/core.wasm", wasm);
+  f.add("/index.html", "<html>index</html>");
+  const AssetServer server(f.table, "");
+
+  std::vector<std::function<void()>> tasks;
+  server.prefetch({"/assets/app.js", "/assets/core.wasm", "/assets/missing.js"},
+                  [&](std::function<void()> task) { tasks.push_back(std::move(task)); });
+  ASSERT_EQ(tasks.size(), 2u) << "a path the table lacks gets no task";
+
+  tasks[0]();  // done before the request
+  std::thread late([task = tasks[1]] {  // still running when asked for
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    task();
+  });
+  EXPECT_EQ(server.serve("/assets/app.js").body, "console.log(1)");
+  AssetResponse core = server.serve("/assets/core.wasm");
+  late.join();
+  EXPECT_EQ(core.status, 200);
+  EXPECT_EQ(core.content_type, "application/wasm");
+  EXPECT_EQ(core.body, wasm);
+  EXPECT_EQ(server.serve("/assets/core.wasm").body, wasm) << "served again after the prefetched body went";
+
+  // A task dropped without running: the request decompresses itself.
+  tasks.clear();
+  server.prefetch({"/assets/app.js"}, [](std::function<void()>) {});
+  EXPECT_EQ(server.serve("/assets/app.js").body, "console.log(1)");
 }
 
 }  // namespace
