@@ -2,11 +2,10 @@
 
 #include "api/json_writer.h"
 #include "engine/iso_time.h"
-#include "engine/record_text_memo.h"
+#include "engine/track_record_texts.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace studio {
 namespace {
@@ -511,63 +510,8 @@ std::size_t serialized_size_hint(const TrackState& t) {
   return bytes;
 }
 
-namespace {
-
-// The texts of each track's records as last written (see record_text_memo.h).
-struct TrackRecordTexts {
-  RecordTextMemo<NodeState> nodes;
-  RecordTextMemo<CardContribution> contributions;
-  RecordTextMemo<UndoEntry> undo;
-};
-
-TrackRecordTexts& record_texts(const std::string& track_id) {
-  thread_local std::unordered_map<std::string, TrackRecordTexts> by_track;
-  return by_track[track_id];
-}
-
-// Equal records give equal text unless they carry unknown stored fields
-// (a JSON -0.0 equals 0.0 but is written differently).
-bool reusable(const NodeState& n) { return n.extra.empty(); }
-bool reusable(const UndoEntry& e) { return !e.prevNodeState || reusable(*e.prevNodeState); }
-
-void write_records(const TrackState& t, const std::string& key, TrackRecordTexts& memo, std::string& out) {
-  const auto node_json = [](const NodeState& n) { return to_json(n); };
-  const auto contribution_json = [](const CardContribution& c) { return to_json(c); };
-  const auto undo_json = [](const UndoEntry& e) { return to_json(e); };
-  bool first = true;
-  const auto separate = [&] {
-    if (!first) out += ',';
-    first = false;
-  };
-  if (key == "nodeStates") {
-    out += '{';
-    for (const auto& [id, n] : t.nodeStates) {
-      separate();
-      memo.nodes.write_member(id, n, reusable(n), node_json, out);
-    }
-    out += '}';
-  } else if (key == "activeCardContributions") {
-    out += '{';
-    for (const auto& [id, c] : t.activeCardContributions) {
-      separate();
-      memo.contributions.write_member(id, c, true, contribution_json, out);
-    }
-    out += '}';
-  } else {
-    out += '[';
-    for (const auto& e : t.undoStack) {
-      separate();
-      memo.undo.write_value(e.operationId, e, reusable(e), undo_json, out);
-    }
-    out += ']';
-  }
-}
-
-}  // namespace
-
 void dump_track_state(const TrackState& t, std::string& out) {
   constexpr auto kReplace = Json::error_handler_t::replace;
-  TrackRecordTexts& memo = record_texts(t.trackId);
   Json head = Json::object();
   track_fields_before_ledger(t, head, /*records=*/false);
   out += '{';
@@ -579,14 +523,12 @@ void dump_track_state(const TrackState& t, std::string& out) {
     out += ':';
     if (it.value().is_null() &&
         (it.key() == "nodeStates" || it.key() == "activeCardContributions" || it.key() == "undoStack")) {
-      write_records(t, it.key(), memo, out);
+      write_track_records(t, it.key(), out);
     } else {
       out += it.value().dump(-1, ' ', false, kReplace);
     }
   }
-  memo.nodes.sweep();
-  memo.contributions.sweep();
-  memo.undo.sweep();
+  forget_unwritten_track_records(t.trackId);
   out += ",\"eventLedger\":[";
   bool first_event = true;
   for (const auto& e : t.ledger.events()) {

@@ -2,6 +2,7 @@
 
 #include "client/edition_profile.h"
 #include "engine/learner_reducer.h"
+#include "engine/track_record_texts.h"
 #include "shell/lenient_json_text.h"
 #include "shell/vault_text_reader.h"
 
@@ -194,7 +195,12 @@ LearnerVault LearnerVault::load(const Json& profile, std::optional<std::string_v
     defaults.from_unreadable_text_ = true;
     return defaults;
   }
-  return build(merge_parsed_vault(profile, std::move(read->doc), current_language, system_language), &read->ledgers);
+  LearnerVault vault =
+      build(merge_parsed_vault(profile, std::move(read->doc), current_language, system_language), &read->ledgers);
+  // The texts of the records are made now, beside the load, rather than by
+  // the first save that follows it.
+  for (const auto& [id, track] : vault.tracks_) remember_track_records(track);
+  return vault;
 }
 
 LearnerVault LearnerVault::build(Json doc, std::unordered_map<std::string, std::vector<LedgerEvent>>* ledgers) {
