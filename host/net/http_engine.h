@@ -1,7 +1,8 @@
 // The boundary between the HTTP client and its transport. The transport
 // (libcurl with its TLS stack, and everything they pull in) lives in a shared
-// module of its own, libstudio-http.so, loaded beside the program on the first
-// request, so a launch that makes no request never maps it.
+// module of its own, libstudio-http.so, loaded from beside the program when the
+// first client is made, so it is not mapped at exec nor on the launch's main
+// thread.
 //
 // The module exports one C entry, kHttpEngineEntry, returning a new engine;
 // module and program are built from the same sources, and the entry's name
