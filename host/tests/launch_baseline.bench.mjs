@@ -97,6 +97,14 @@ function pssByMapping(pid) {
   return byName;
 }
 
+// Kilobytes of memory of one process that no other process maps (what other
+// programs running at the same time cannot shift).
+function privateKb(pid) {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+  return field('Private_Clean') + field('Private_Dirty');
+}
+
 // Kilobytes of proportional set size of the program and each of its web
 // processes (the session bus both runs are given is left out), with the
 // split by mapping of each.
@@ -107,7 +115,8 @@ function pssByProcess(launcher) {
     try {
       const maps = pssByMapping(pid);
       const role = roleOf(comm, ppid, launcher);
-      const seen = processes[role] ?? { kb: 0, maps: new Map() };
+      const seen = processes[role] ?? { kb: 0, privateKb: 0, maps: new Map() };
+      seen.privateKb += privateKb(pid);
       for (const [name, kb] of maps) {
         seen.kb += kb;
         seen.maps.set(name, (seen.maps.get(name) ?? 0) + kb);
@@ -173,7 +182,8 @@ async function launchOnce(kind, display) {
   await sleep(300);
   rmSync(work, { recursive: true, force: true });
   const pss = processes && Object.values(processes).reduce((sum, p) => sum + p.kb, 0);
-  return { ms, pss, processes, steps };
+  const own = processes && Object.values(processes).reduce((sum, p) => sum + p.privateKb, 0);
+  return { ms, pss, own, processes, steps };
 }
 
 const mb = (kb) => (kb / 1024).toFixed(1);
@@ -186,11 +196,16 @@ function printSplit(studioRuns, bareRuns) {
   const roles = new Set([...studioRuns, ...bareRuns].flatMap((r) => Object.keys(r.processes)));
   const order = ['ui', 'web', 'network'];
   const sorted = [...roles].sort((a, b) => (order.indexOf(a) + 1 || 99) - (order.indexOf(b) + 1 || 99));
-  const kbOf = (runs, role) => median(runs.map((r) => r.processes[role]?.kb ?? 0));
-  console.log('PSS by process (median MB): studio / bare / difference');
+  const kbOf = (runs, role, key = 'kb') => median(runs.map((r) => r.processes[role]?.[key] ?? 0));
+  const difference = (s, b) => (s >= b ? '+' : '') + mb(s - b);
+  console.log('PSS by process (median MB): studio / bare / difference; private memory: studio / bare / difference');
   for (const role of sorted) {
     const [s, b] = [kbOf(studioRuns, role), kbOf(bareRuns, role)];
-    console.log(`  ${role.padEnd(10)} ${mb(s).padStart(7)} ${mb(b).padStart(7)} ${(s >= b ? '+' : '') + mb(s - b)}`);
+    const [sp, bp] = [kbOf(studioRuns, role, 'privateKb'), kbOf(bareRuns, role, 'privateKb')];
+    console.log(
+      `  ${role.padEnd(10)} ${mb(s).padStart(7)} ${mb(b).padStart(7)} ${difference(s, b).padStart(6)}` +
+        `   ${mb(sp).padStart(7)} ${mb(bp).padStart(7)} ${difference(sp, bp).padStart(6)}`,
+    );
     const names = new Set(
       [...studioRuns, ...bareRuns].flatMap((r) => [...(r.processes[role]?.maps.keys() ?? [])]),
     );
@@ -203,7 +218,7 @@ function printSplit(studioRuns, bareRuns) {
       .sort((p, q) => Math.abs(q.s - q.b) - Math.abs(p.s - p.b))
       .slice(0, SPLIT_LINES);
     for (const d of differences) {
-      console.log(`      ${d.name.padEnd(34)} ${mb(d.s).padStart(6)} ${mb(d.b).padStart(6)} ${(d.s >= d.b ? '+' : '') + mb(d.s - d.b)}`);
+      console.log(`      ${d.name.padEnd(34)} ${mb(d.s).padStart(6)} ${mb(d.b).padStart(6)} ${difference(d.s, d.b)}`);
     }
   }
 }
@@ -242,7 +257,13 @@ try {
       process.exitCode = 1;
       process.exit();
     }
-    figures[kind] = { ms: median(ok.map((r) => r.ms)), pss: median(ok.map((r) => r.pss)), n: ok.length, ok };
+    figures[kind] = {
+      ms: median(ok.map((r) => r.ms)),
+      pss: median(ok.map((r) => r.pss)),
+      own: median(ok.map((r) => r.own)),
+      n: ok.length,
+      ok,
+    };
   }
   const { studio: s, bare: b } = figures;
   console.log(
@@ -252,6 +273,10 @@ try {
   console.log(
     `PSS at ready (program and web processes): studio ${(s.pss / 1024).toFixed(1)} MB, ` +
       `bare ${(b.pss / 1024).toFixed(1)} MB, ratio ${(s.pss / b.pss).toFixed(2)}`,
+  );
+  console.log(
+    `private memory at ready (mapped by no other process): studio ${mb(s.own)} MB, bare ${mb(b.own)} MB, ` +
+      `ratio ${(s.own / b.own).toFixed(2)}`,
   );
   printSteps(figures.studio.ok, figures.bare.ok);
   printSplit(figures.studio.ok, figures.bare.ok);
