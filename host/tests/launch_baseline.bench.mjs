@@ -4,10 +4,12 @@
 // private Xvfb display; each run starts on fresh folders. Launch is spawn ->
 // the page marks itself ready; memory is the proportional set size of the
 // program and its web engine processes half a second after that, in total and
-// per process, with the mappings (libraries, heap, unnamed memory) that
-// differ most between the two (STUDIO_LAUNCH_BENCH_MAPPINGS lines each).
-// Shared libraries count in proportion to the processes mapping them, so
-// other programs running at the same time shift both sides' figures.
+// per process, with the mappings (libraries, heap, unnamed memory) whose
+// resident size differs most between the two (STUDIO_LAUNCH_BENCH_MAPPINGS
+// lines each).
+// Shared libraries count in PSS in proportion to the processes mapping them,
+// so other programs running at the same time shift both sides' figures; the
+// RSS beside it (each process counted whole) is not divided that way.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -79,9 +81,9 @@ function roleOf(comm, ppid, launcher) {
   return comm;
 }
 
-// Kilobytes of proportional set size by mapping of one process: each shared
-// library or file by its name, the heap, the stacks and unnamed memory.
-function pssByMapping(pid) {
+// Kilobytes resident by mapping of one process: each shared library or file
+// by its name, the heap, the stacks and unnamed memory.
+function rssByMapping(pid) {
   const byName = new Map();
   let name = null;
   for (const line of readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n')) {
@@ -91,36 +93,36 @@ function pssByMapping(pid) {
       name = path === '' ? '[anon]' : path.startsWith('[') ? path.replace(/:.*$/, ']').replace(/]]$/, ']') : path.split('/').pop();
       continue;
     }
-    const pss = /^Pss:\s+(\d+) kB/.exec(line);
-    if (pss && name) byName.set(name, (byName.get(name) ?? 0) + Number(pss[1]));
+    const rss = /^Rss:\s+(\d+) kB/.exec(line);
+    if (rss && name) byName.set(name, (byName.get(name) ?? 0) + Number(rss[1]));
   }
   return byName;
 }
 
-// Kilobytes of memory of one process that no other process maps (what other
-// programs running at the same time cannot shift).
-function privateKb(pid) {
+// Kilobytes of one process: its proportional set size, and its resident set
+// with shared pages counted whole (RSS), which, unlike PSS, is not divided
+// among other programs that happen to map the same libraries.
+function memoryKb(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
   const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-  return field('Private_Clean') + field('Private_Dirty');
+  return { pss: field('Pss'), rss: field('Rss') };
 }
 
-// Kilobytes of proportional set size of the program and each of its web
-// processes (the session bus both runs are given is left out), with the
-// split by mapping of each.
-function pssByProcess(launcher) {
+// Kilobytes of PSS and RSS of the program and each of its web processes (the
+// session bus both runs are given is left out), with the RSS of each split by
+// mapping.
+function memoryByProcess(launcher) {
   const processes = {};
   for (const { pid, ppid, comm } of descendants(launcher)) {
     if (comm.startsWith('dbus-')) continue;
     try {
-      const maps = pssByMapping(pid);
+      const maps = rssByMapping(pid);
+      const { pss, rss } = memoryKb(pid);
       const role = roleOf(comm, ppid, launcher);
-      const seen = processes[role] ?? { kb: 0, privateKb: 0, maps: new Map() };
-      seen.privateKb += privateKb(pid);
-      for (const [name, kb] of maps) {
-        seen.kb += kb;
-        seen.maps.set(name, (seen.maps.get(name) ?? 0) + kb);
-      }
+      const seen = processes[role] ?? { kb: 0, rssKb: 0, maps: new Map() };
+      seen.kb += pss;
+      seen.rssKb += rss;
+      for (const [name, kb] of maps) seen.maps.set(name, (seen.maps.get(name) ?? 0) + kb);
       processes[role] = seen;
     } catch {
       // gone meanwhile
@@ -171,7 +173,7 @@ async function launchOnce(kind, display) {
   let steps = null;
   if (ms !== null) {
     await sleep(500);
-    processes = pssByProcess(child.pid);
+    processes = memoryByProcess(child.pid);
     steps = launchSteps(report, startedEpoch);
   }
   try {
@@ -182,29 +184,29 @@ async function launchOnce(kind, display) {
   await sleep(300);
   rmSync(work, { recursive: true, force: true });
   const pss = processes && Object.values(processes).reduce((sum, p) => sum + p.kb, 0);
-  const own = processes && Object.values(processes).reduce((sum, p) => sum + p.privateKb, 0);
-  return { ms, pss, own, processes, steps };
+  const rss = processes && Object.values(processes).reduce((sum, p) => sum + p.rssKb, 0);
+  return { ms, pss, rss, processes, steps };
 }
 
 const mb = (kb) => (kb / 1024).toFixed(1);
 // Mappings listed per process, largest difference first.
 const SPLIT_LINES = Number(process.env.STUDIO_LAUNCH_BENCH_MAPPINGS ?? 8);
 
-// Per process: the median PSS of each side and the mappings that differ most
-// (medians over the runs, a mapping a run lacks counting as zero).
+// Per process: the median PSS and RSS of each side and the mappings whose RSS
+// differs most (medians over the runs, a mapping a run lacks counting as zero).
 function printSplit(studioRuns, bareRuns) {
   const roles = new Set([...studioRuns, ...bareRuns].flatMap((r) => Object.keys(r.processes)));
   const order = ['ui', 'web', 'network'];
   const sorted = [...roles].sort((a, b) => (order.indexOf(a) + 1 || 99) - (order.indexOf(b) + 1 || 99));
   const kbOf = (runs, role, key = 'kb') => median(runs.map((r) => r.processes[role]?.[key] ?? 0));
   const difference = (s, b) => (s >= b ? '+' : '') + mb(s - b);
-  console.log('PSS by process (median MB): studio / bare / difference; private memory: studio / bare / difference');
+  console.log('PSS by process (median MB): studio / bare / difference; RSS: studio / bare / difference');
   for (const role of sorted) {
     const [s, b] = [kbOf(studioRuns, role), kbOf(bareRuns, role)];
-    const [sp, bp] = [kbOf(studioRuns, role, 'privateKb'), kbOf(bareRuns, role, 'privateKb')];
+    const [sr, br] = [kbOf(studioRuns, role, 'rssKb'), kbOf(bareRuns, role, 'rssKb')];
     console.log(
       `  ${role.padEnd(10)} ${mb(s).padStart(7)} ${mb(b).padStart(7)} ${difference(s, b).padStart(6)}` +
-        `   ${mb(sp).padStart(7)} ${mb(bp).padStart(7)} ${difference(sp, bp).padStart(6)}`,
+        `   ${mb(sr).padStart(7)} ${mb(br).padStart(7)} ${difference(sr, br).padStart(6)}`,
     );
     const names = new Set(
       [...studioRuns, ...bareRuns].flatMap((r) => [...(r.processes[role]?.maps.keys() ?? [])]),
@@ -260,7 +262,7 @@ try {
     figures[kind] = {
       ms: median(ok.map((r) => r.ms)),
       pss: median(ok.map((r) => r.pss)),
-      own: median(ok.map((r) => r.own)),
+      rss: median(ok.map((r) => r.rss)),
       n: ok.length,
       ok,
     };
@@ -275,8 +277,8 @@ try {
       `bare ${(b.pss / 1024).toFixed(1)} MB, ratio ${(s.pss / b.pss).toFixed(2)}`,
   );
   console.log(
-    `private memory at ready (mapped by no other process): studio ${mb(s.own)} MB, bare ${mb(b.own)} MB, ` +
-      `ratio ${(s.own / b.own).toFixed(2)}`,
+    `RSS at ready (each process counted whole): studio ${mb(s.rss)} MB, bare ${mb(b.rss)} MB, ` +
+      `ratio ${(s.rss / b.rss).toFixed(2)}`,
   );
   printSteps(figures.studio.ok, figures.bare.ok);
   printSplit(figures.studio.ok, figures.bare.ok);
