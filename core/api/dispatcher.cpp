@@ -27,9 +27,11 @@ std::optional<std::string> CoreValue::take_string_member(std::string_view key) {
 }
 
 void FunctionTable::add(std::string name, CoreFunction fn) {
-  entries_.emplace_back(std::move(name), std::move(fn));
-  std::sort(entries_.begin(), entries_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Kept sorted by inserting in place: sorting the whole table after every
+  // add made registering the few hundred functions the first call's main cost.
+  auto at = std::upper_bound(entries_.begin(), entries_.end(), name,
+                             [](const std::string& n, const auto& entry) { return n < entry.first; });
+  entries_.emplace(at, std::move(name), std::move(fn));
 }
 
 const CoreFunction* FunctionTable::find(std::string_view name) const {

@@ -317,10 +317,12 @@ std::vector<std::string> builtin_track_ids() {
   return out;
 }
 
-TrackRegistry TrackRegistry::builtin() {
-  TrackRegistry r;
-  r.ids_ = builtin_track_ids();
-  return r;
+TrackRegistry TrackRegistry::builtin() { return TrackRegistry{}; }
+
+const std::vector<std::string>& TrackRegistry::ids() const {
+  if (!builtin_) return ids_;
+  static const std::vector<std::string> builtin_ids = builtin_track_ids();
+  return builtin_ids;
 }
 
 TrackRegistry TrackRegistry::from_json(const Json& bundles_by_id) {

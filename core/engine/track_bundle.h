@@ -63,11 +63,13 @@ class TrackRegistry {
   static TrackRegistry from_json(const Json& bundles_by_id);
 
   const TrackBundle* find(std::string_view track_id) const;
-  const std::vector<std::string>& ids() const { return ids_; }
+  // The built-in bundles are parsed when first looked at, not when a registry
+  // (or a studio) is made.
+  const std::vector<std::string>& ids() const;
 
  private:
   bool builtin_ = true;
-  std::vector<std::string> ids_;
+  std::vector<std::string> ids_;  // supplied bundles only
   std::unordered_map<std::string, std::shared_ptr<const TrackBundle>> owned_;
 };
 

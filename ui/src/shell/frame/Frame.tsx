@@ -22,16 +22,22 @@ const UpdateDialog = lazy(() => loadUpdateDialog().then((m) => ({ default: m.Upd
 /** How long after the welcome shell appears the rest of the frame is fetched. */
 const PREFETCH_DELAY_MS = 400;
 
-/** Fetches the workspace frame and the update dialog once the welcome shell is up. */
+/**
+ * Once the welcome shell is up, fetches the workspace frame and the update
+ * dialog, and has the core read its built-in track catalogue, which every
+ * workspace opens on (the core reads it when first asked).
+ */
 function usePrefetchFrame(active: boolean) {
+  const rt = useStudioRuntime();
   useEffect(() => {
     if (!active) return;
     const timer = setTimeout(() => {
       void loadWorkspaceFrame().catch(() => {});
       void loadUpdateDialog().catch(() => {});
+      rt.core.call('builtinTrackIds');
     }, PREFETCH_DELAY_MS);
     return () => clearTimeout(timer);
-  }, [active]);
+  }, [rt, active]);
 }
 
 /** The update dialog, mounted from the first time it is asked for. */
