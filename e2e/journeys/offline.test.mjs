@@ -13,6 +13,12 @@ const email = 'offline.learner@example.com';
 const password = 'a long enough passphrase';
 const BATCH = '/api/v2/evidence/batch';
 
+// How many more evidence batches the injected fault will refuse.
+async function batchFaultsLeft(backend) {
+  const { faults } = await backend.ok('GET', '/test-control/faults');
+  return faults.find((f) => f.route === BATCH).remaining;
+}
+
 journey('a backend fault, then recovery', async (studio, world) => {
   const { backend } = world;
   await openWelcome(studio);
@@ -36,11 +42,11 @@ journey('a backend fault, then recovery', async (studio, world) => {
     await studio.click(button('首页'));
     await seeHome(studio);
     await answerAndSee(studio, '03/05');
+    // Answers given in quick succession may travel in one batch, so the studio
+    // is seen trying once more after the second answer, not twice in all.
+    const before = await batchFaultsLeft(backend);
     await answerAndSee(studio, '04/05');
-    await studio.waitUntil('both answers to be refused by the backend', async () => {
-      const { faults } = await backend.ok('GET', '/test-control/faults');
-      return faults.find((f) => f.route === BATCH).remaining <= 998;
-    });
+    await studio.waitUntil('the second answer to be refused by the backend', async () => (await batchFaultsLeft(backend)) < before);
   });
   await backendHolds(studio, backend, token, 1);
   await world.relaunch();
