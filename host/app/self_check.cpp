@@ -57,21 +57,37 @@ std::string vault_round_trip_script(const std::string& sizes) {
     return '{"v3TrackStates":{"t":{"eventLedger":[' + parts.join(',') + ']}}}';
   };
   const time = async (f) => { const t = performance.now(); const v = await f(); return [performance.now() - t, v]; };
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  // Each path saves and loads `rounds` times (the first save makes the file,
+  // later ones replace it): the medians, the longest main-thread wait over all
+  // rounds, and whether every load gave back the saved text.
+  const measure = async (rounds, save, load, sameAs) => {
+    const saves = [];
+    const loads = [];
+    let same = true;
+    await host.invoke('studio_selftest_probe_reset', {});
+    for (let i = 0; i < rounds; i++) {
+      saves.push((await time(save))[0]);
+      const [loadMs, loaded] = await time(load);
+      loads.push(loadMs);
+      same = same && sameAs(loaded);
+    }
+    const mainThreadMaxMs = await host.invoke('studio_selftest_probe_reset', {});
+    return { saveMs: median(saves), loadMs: median(loads), same, mainThreadMaxMs, rounds };
+  };
   const run = async () => {
     const results = [];
     for (const mb of sizes) {
       const text = doc(mb);
-      const q = new URLSearchParams({ editionId: 'bench', accountId: 'mb' + mb }).toString();
-      const url = host.endpoints.vault + '?' + q;
-      await host.invoke('studio_selftest_probe_reset', {});
+      const url = host.endpoints.vault + '?' + new URLSearchParams({ editionId: 'bench', accountId: 'mb' + mb });
       // Sent as bytes, as the app sends the core's document.
       const bytes = new TextEncoder().encode(text);
-      const [saveMs] = await time(() => fetch(url, { method: 'PUT', body: bytes }).then((r) => r.status));
       // Loaded as the app loads it: gzipped when large, inflated by the engine.
       const inflate = (r) => r.headers.get('X-Vault-Encoding') === 'gzip'
         ? new Response(r.body.pipeThrough(new DecompressionStream('gzip'))).text() : r.text();
-      const [loadMs, loaded] = await time(() => fetch(url + '&encoding=gzip').then(inflate));
-      const endpointProbe = await host.invoke('studio_selftest_probe_reset', {});
+      const endpoint = await measure(5,
+        () => fetch(url, { method: 'PUT', body: bytes }).then((r) => r.status),
+        () => fetch(url + '&encoding=gzip').then(inflate), (loaded) => loaded === text);
       const channel = window.__STUDIO_HOST_CHANNEL__;
       let channelResult = null;
       if (channel) {
@@ -80,19 +96,13 @@ std::string vault_round_trip_script(const std::string& sizes) {
           channel.request(method, host.endpoints.vault, query, body,
             (status, answer, error) => (status ? settle(answer) : fail(new Error(error)))));
         const cq = new URLSearchParams({ editionId: 'bench', accountId: 'ch' + mb }).toString();
-        const [chSaveMs] = await time(() => ask('PUT', cq, bytes));
-        const [chLoadMs, chLoaded] = await time(() => ask('GET', cq, null));
-        const channelProbe = await host.invoke('studio_selftest_probe_reset', {});
-        channelResult = { saveMs: chSaveMs, loadMs: chLoadMs, same: new TextDecoder().decode(chLoaded) === text,
-                          mainThreadMaxMs: channelProbe };
+        channelResult = await measure(7, () => ask('PUT', cq, bytes), () => ask('GET', cq, null),
+          (loaded) => new TextDecoder().decode(loaded) === text);
       }
       const args = { editionId: 'bench', accountId: 'cmd' + mb };
-      const [cmdSaveMs] = await time(() => host.invoke('save_learner_vault', { ...args, payload: text }));
-      const [cmdLoadMs, cmdLoaded] = await time(() => host.invoke('load_learner_vault', args));
-      const commandProbe = await host.invoke('studio_selftest_probe_reset', {});
-      results.push({ mb, bytes: text.length, channel: channelResult,
-                     endpoint: { saveMs, loadMs, same: loaded === text, mainThreadMaxMs: endpointProbe },
-                     command: { saveMs: cmdSaveMs, loadMs: cmdLoadMs, same: cmdLoaded === text, mainThreadMaxMs: commandProbe } });
+      const command = await measure(3, () => host.invoke('save_learner_vault', { ...args, payload: text }),
+        () => host.invoke('load_learner_vault', args), (loaded) => loaded === text);
+      results.push({ mb, bytes: text.length, channel: channelResult, endpoint, command });
     }
     await host.invoke('studio_selftest_vault_report', { text: JSON.stringify(results) });
   };

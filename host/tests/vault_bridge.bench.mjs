@@ -2,8 +2,8 @@
 // private Xvfb display saves and loads documents of 1, 10 and 33 MB by the
 // host channel (bodies in shared memory beside web-process messages), by the
 // vault endpoint (raw bodies on the URL scheme) and by the vault commands
-// (JSON messages), and reports the times with the longest the GTK main
-// thread was kept busy.
+// (JSON messages), several rounds each, and reports the median times with the
+// longest the GTK main thread was kept busy.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -61,12 +61,13 @@ try {
   const results = JSON.parse(readFileSync(`${report}.vault.json`, 'utf8'));
   if (results.error) throw new Error(results.error);
   const f = (n) => n.toFixed(1).padStart(8);
-  console.log('size     path       save ms   load ms   main thread max ms   same text');
+  console.log('medians of each path\'s rounds; the main thread\'s longest wait over all of them');
+  console.log('size     path     rounds   save ms   load ms   main thread max ms   same text');
   for (const r of results) {
     for (const path of ['channel', 'endpoint', 'command']) {
       const x = r[path];
       if (!x) continue; // no channel: the extension was not built beside the program
-      console.log(`${String(r.mb).padStart(3)} MB   ${path.padEnd(9)}${f(x.saveMs)}  ${f(x.loadMs)}  ${f(x.mainThreadMaxMs)}             ${x.same}`);
+      console.log(`${String(r.mb).padStart(3)} MB   ${path.padEnd(9)}${String(x.rounds).padStart(6)}${f(x.saveMs)}  ${f(x.loadMs)}  ${f(x.mainThreadMaxMs)}             ${x.same}`);
     }
   }
 } catch (error) {
