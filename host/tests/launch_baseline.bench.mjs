@@ -6,12 +6,14 @@
 // program and its web engine processes half a second after that, in total and
 // per process, with the mappings (libraries, heap, unnamed memory) whose
 // resident size differs most between the two (STUDIO_LAUNCH_BENCH_MAPPINGS
-// lines each).
+// lines each). A third program, the bare window showing a blank page that
+// marks itself ready at once, gives the floor of any page on this machine:
+// what the web engine's own start costs before the studio's UI does anything.
 // Shared libraries count in PSS in proportion to the processes mapping them,
 // so other programs running at the same time shift both sides' figures; the
 // RSS beside it (each process counted whole) is not divided that way.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -159,7 +161,7 @@ async function launchOnce(kind, display) {
     STUDIO_SELFTEST_REPORT: report,
     NO_AT_BRIDGE: '1',
   };
-  const command = kind === 'studio' ? [studio] : [bare, dist, String(WIDTH), String(HEIGHT), report];
+  const command = kind === 'studio' ? [studio] : [bare, kind === 'blank' ? blankDist : dist, String(WIDTH), String(HEIGHT), report];
   const started = performance.now();
   const startedEpoch = Date.now();
   const child = spawn('dbus-run-session', ['--', ...command], { env, stdio: 'ignore', detached: true });
@@ -243,20 +245,27 @@ function printSteps(studioRuns, bareRuns) {
   }
 }
 
+// A page with nothing to load: the engine's floor.
+const blankDist = mkdtempSync(join(tmpdir(), 'launch-blank-'));
+writeFileSync(join(blankDist, 'index.html'), '<!doctype html><html><body><main data-studio-ready="true"></main></body></html>');
+
 const x = await startXvfb();
 try {
-  const runs = { studio: [], bare: [] };
+  const runs = { studio: [], bare: [], blank: [] };
+  const kinds = Object.keys(runs);
   for (let i = 0; i < RUNS; i++) {
-    // Alternate which goes first, so neither always meets a warmer cache.
-    const order = i % 2 === 0 ? ['bare', 'studio'] : ['studio', 'bare'];
+    // Rotate which goes first, so none always meets a warmer cache.
+    const order = kinds.map((_, k) => kinds[(i + k) % kinds.length]);
     for (const kind of order) runs[kind].push(await launchOnce(kind, x.display));
   }
   const figures = {};
-  for (const kind of ['studio', 'bare']) {
+  for (const kind of kinds) {
     const ok = runs[kind].filter((r) => r.ms !== null);
     if (!ok.length) {
       console.log(`launch baseline bench: the ${kind} window never marked itself ready`);
       process.exitCode = 1;
+      x.stop();
+      rmSync(blankDist, { recursive: true, force: true });
       process.exit();
     }
     figures[kind] = {
@@ -267,10 +276,11 @@ try {
       ok,
     };
   }
-  const { studio: s, bare: b } = figures;
+  const { studio: s, bare: b, blank } = figures;
   console.log(
     `launch to ready (median of ${s.n}/${b.n} interleaved runs): studio ${Math.round(s.ms)} ms, ` +
-      `bare WebKitGTK window ${Math.round(b.ms)} ms, ratio ${(s.ms / b.ms).toFixed(2)}`,
+      `bare WebKitGTK window ${Math.round(b.ms)} ms, ratio ${(s.ms / b.ms).toFixed(2)}; ` +
+      `the bare window with a blank page ${Math.round(blank.ms)} ms (the engine's floor)`,
   );
   console.log(
     `PSS at ready (program and web processes): studio ${(s.pss / 1024).toFixed(1)} MB, ` +
@@ -284,4 +294,5 @@ try {
   printSplit(figures.studio.ok, figures.bare.ok);
 } finally {
   x.stop();
+  rmSync(blankDist, { recursive: true, force: true });
 }

@@ -90,7 +90,7 @@ async function main() {
     console.log(
       `launch to interactive welcome shell (median of ${ok.length}/${RUNS} runs): ` +
         `${median(ok.map((r) => r.hostMs))} ms in the host, ${Math.round(median(ok.map((r) => r.wall)))} ms from spawn ` +
-        `(the skeleton page measured 398 ms)`,
+        `(host/tests/launch_baseline.bench.mjs sets it beside a bare web view and the engine's floor)`,
     );
 
     const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
