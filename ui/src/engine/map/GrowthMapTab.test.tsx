@@ -154,3 +154,18 @@ describe('the map by pillar or by book chapters', () => {
     expect(screen.queryByTestId('map-book-toc')).toBeNull();
   });
 });
+
+describe('the rose', () => {
+  it('selects a pillar from its label as from its sector, and clears it again', async () => {
+    const rt = await renderMap();
+    const user = userEvent.setup();
+    const first = selectGrowthMap(viewOf(rt))!.rose.sectors[0];
+    const sector = document.querySelector<SVGElement>('.growth-rose__sector')!;
+    const label = [...document.querySelectorAll<HTMLElement>('.growth-rose__label')].find((l) => l.textContent === first.label)!;
+    expect(sector.getAttribute('aria-pressed')).toBe('false');
+    await user.click(label);
+    expect(sector.getAttribute('aria-pressed')).toBe('true');
+    await user.click(label);
+    expect(sector.getAttribute('aria-pressed')).toBe('false');
+  });
+});

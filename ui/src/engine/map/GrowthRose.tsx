@@ -3,6 +3,10 @@
 // ring of one cell per scenario. The geometry (angles, radii, tones) comes
 // from the core's layout; the shapes are drawn with d3-shape. Sectors are
 // buttons: click, Enter or Space selects a pillar, again clears it.
+// The words (pillar labels, the centre's count and caption) are HTML laid
+// over the drawing at the same points and scale: WebKit restyles and lays out
+// SVG text again on every change elsewhere in the page (an explore answer),
+// which costs more than the rest of that frame; HTML text does not.
 import { arc } from 'd3-shape';
 import type { KeyboardEvent } from 'react';
 import type { RoseLayout, RoseSector } from '../../core/discover';
@@ -44,6 +48,11 @@ export interface GrowthRoseProps {
   className?: string;
 }
 
+/** Where a point of the drawing (centre-relative) sits in the figure, in %. */
+const placed = (p: { x: number; y: number }) => ({ left: `${((CX + p.x) / WIDTH) * 100}%`, top: `${((CY + p.y) / HEIGHT) * 100}%` });
+
+const anchorOf = (x: number): 'start' | 'middle' | 'end' => (Math.abs(x) < 8 ? 'middle' : x > 0 ? 'start' : 'end');
+
 export function GrowthRose({ rose, selectedPillarId, onSelect, comparing, label, sectorLabel, className }: GrowthRoseProps) {
   const { innerRadius: r0, outerRadius: r1 } = rose;
   const toggle = (id: string) => onSelect(selectedPillarId === id ? null : id);
@@ -54,96 +63,104 @@ export function GrowthRose({ rose, selectedPillarId, onSelect, comparing, label,
     }
   };
   return (
-    <svg className={cx('growth-rose', className)} viewBox={`0 0 ${WIDTH} ${HEIGHT}`} role="group" aria-label={label}>
-      <g transform={`translate(${CX},${CY})`}>
-        {rose.guides.map((g, i) => (
-          <circle
-            key={g}
-            r={g}
-            className="growth-rose__guide"
-            strokeDasharray={i < rose.guides.length - 1 ? '3 4' : undefined}
-          />
-        ))}
-        {rose.sectors.map((s) => {
-          const selected = s.pillarId === selectedPillarId;
-          const compare = comparing ? (s.compareRadius ?? s.baselineRadius) : s.baselineRadius;
-          const mid = s.midDeg;
-          const feelPoint = s.feelRadius !== null ? at(s.feelRadius, mid) : null;
-          const judgmentPoint = s.judgmentRadius !== null ? at(s.judgmentRadius, mid) : null;
-          const labelPoint = at(s.labelRadius, mid);
-          return (
-            <g
-              key={s.pillarId}
-              className={cx('growth-rose__sector', selected && 'growth-rose__sector--selected')}
-              role="button"
-              tabIndex={0}
-              aria-pressed={selected}
-              aria-label={sectorLabel(s)}
-              onClick={() => toggle(s.pillarId)}
-              onKeyDown={(e) => onKey(e, s.pillarId)}
-            >
-              <path className="growth-rose__wedge" d={path(r0, r1, s.startDeg, s.endDeg)} />
-              {s.feelRadius !== null && (
-                <path
-                  d={path(r0, s.feelRadius, s.startDeg + s.feelInsetDeg, s.endDeg - s.feelInsetDeg)}
-                  fill={`${FEEL}33`}
-                  stroke={FEEL}
-                  strokeDasharray="4 3"
-                />
-              )}
-              {s.judgmentRadius !== null && (
-                <path
-                  d={path(r0, s.judgmentRadius, s.startDeg + s.judgmentInsetDeg, s.endDeg - s.judgmentInsetDeg)}
-                  fill={`${JUDGMENT}40`}
-                  stroke={JUDGMENT}
-                />
-              )}
-              {feelPoint && judgmentPoint && (
-                <line
-                  x1={feelPoint.x}
-                  y1={feelPoint.y}
-                  x2={judgmentPoint.x}
-                  y2={judgmentPoint.y}
-                  stroke={s.linkTone === 'feel' ? FEEL : JUDGMENT}
-                  strokeWidth={2}
-                />
-              )}
-              {compare !== null && (
-                <circle {...pointProps(at(compare, mid))} r={4} fill="none" stroke={JUDGMENT} strokeDasharray="2 2" />
-              )}
-              {feelPoint && <circle {...pointProps(feelPoint)} r={4} fill="#fff" stroke={FEEL} strokeWidth={2} />}
-              {judgmentPoint && <circle {...pointProps(judgmentPoint)} r={4} fill={JUDGMENT} />}
-              {s.cells.map((c) => (
-                <path
-                  key={c.nodeId}
-                  d={path(c.innerRadius, c.outerRadius, c.startDeg, c.endDeg)}
-                  fill={CELL_FILL[c.tone] ?? CELL_FILL.untouched}
-                  opacity={c.tone === 'untouched' ? 0.45 : 1}
-                >
-                  <title>{c.title}</title>
-                </path>
-              ))}
-              <text
-                className="growth-rose__label"
-                x={labelPoint.x}
-                y={labelPoint.y}
-                textAnchor={Math.abs(labelPoint.x) < 8 ? 'middle' : labelPoint.x > 0 ? 'start' : 'end'}
-                dominantBaseline="middle"
+    <div className={cx('growth-rose', className)}>
+      <svg className="growth-rose__drawing" viewBox={`0 0 ${WIDTH} ${HEIGHT}`} role="group" aria-label={label}>
+        <g transform={`translate(${CX},${CY})`}>
+          {rose.guides.map((g, i) => (
+            <circle
+              key={g}
+              r={g}
+              className="growth-rose__guide"
+              strokeDasharray={i < rose.guides.length - 1 ? '3 4' : undefined}
+            />
+          ))}
+          {rose.sectors.map((s) => {
+            const selected = s.pillarId === selectedPillarId;
+            const compare = comparing ? (s.compareRadius ?? s.baselineRadius) : s.baselineRadius;
+            const mid = s.midDeg;
+            const feelPoint = s.feelRadius !== null ? at(s.feelRadius, mid) : null;
+            const judgmentPoint = s.judgmentRadius !== null ? at(s.judgmentRadius, mid) : null;
+            return (
+              <g
+                key={s.pillarId}
+                className={cx('growth-rose__sector', selected && 'growth-rose__sector--selected')}
+                role="button"
+                tabIndex={0}
+                aria-pressed={selected}
+                aria-label={sectorLabel(s)}
+                onClick={() => toggle(s.pillarId)}
+                onKeyDown={(e) => onKey(e, s.pillarId)}
               >
-                {s.label}
-              </text>
-            </g>
-          );
-        })}
-        <circle r={38} className="growth-rose__centre" />
-        <text className="growth-rose__centre-value" y={-4} textAnchor="middle">
-          {rose.centre.value}
-        </text>
-        <text className="growth-rose__centre-caption" y={14} textAnchor="middle">
-          {rose.centre.caption}
-        </text>
-      </g>
-    </svg>
+                <path className="growth-rose__wedge" d={path(r0, r1, s.startDeg, s.endDeg)} />
+                {s.feelRadius !== null && (
+                  <path
+                    d={path(r0, s.feelRadius, s.startDeg + s.feelInsetDeg, s.endDeg - s.feelInsetDeg)}
+                    fill={`${FEEL}33`}
+                    stroke={FEEL}
+                    strokeDasharray="4 3"
+                  />
+                )}
+                {s.judgmentRadius !== null && (
+                  <path
+                    d={path(r0, s.judgmentRadius, s.startDeg + s.judgmentInsetDeg, s.endDeg - s.judgmentInsetDeg)}
+                    fill={`${JUDGMENT}40`}
+                    stroke={JUDGMENT}
+                  />
+                )}
+                {feelPoint && judgmentPoint && (
+                  <line
+                    x1={feelPoint.x}
+                    y1={feelPoint.y}
+                    x2={judgmentPoint.x}
+                    y2={judgmentPoint.y}
+                    stroke={s.linkTone === 'feel' ? FEEL : JUDGMENT}
+                    strokeWidth={2}
+                  />
+                )}
+                {compare !== null && (
+                  <circle {...pointProps(at(compare, mid))} r={4} fill="none" stroke={JUDGMENT} strokeDasharray="2 2" />
+                )}
+                {feelPoint && <circle {...pointProps(feelPoint)} r={4} fill="#fff" stroke={FEEL} strokeWidth={2} />}
+                {judgmentPoint && <circle {...pointProps(judgmentPoint)} r={4} fill={JUDGMENT} />}
+                {s.cells.map((c) => (
+                  <path
+                    key={c.nodeId}
+                    d={path(c.innerRadius, c.outerRadius, c.startDeg, c.endDeg)}
+                    fill={CELL_FILL[c.tone] ?? CELL_FILL.untouched}
+                    opacity={c.tone === 'untouched' ? 0.45 : 1}
+                  >
+                    <title>{c.title}</title>
+                  </path>
+                ))}
+              </g>
+            );
+          })}
+          <circle r={38} className="growth-rose__centre" />
+        </g>
+      </svg>
+      {rose.sectors.map((s) => {
+        const point = at(s.labelRadius, s.midDeg);
+        // Part of its sector's button, which is named already: a click selects, screen readers skip it.
+        return (
+          <span
+            key={s.pillarId}
+            className="growth-rose__text growth-rose__label"
+            data-anchor={anchorOf(point.x)}
+            style={placed(point)}
+            aria-hidden
+            onClick={() => toggle(s.pillarId)}
+          >
+            {s.label}
+          </span>
+        );
+      })}
+      <span className="growth-rose__text growth-rose__centre-value" data-anchor="middle" data-baseline style={placed({ x: 0, y: -4 })}>
+        {rose.centre.value}
+      </span>
+      <span className="growth-rose__text growth-rose__centre-caption" data-anchor="middle" data-baseline style={placed({ x: 0, y: 14 })}>
+        {rose.centre.caption}
+      </span>
+    </div>
   );
 }
 
