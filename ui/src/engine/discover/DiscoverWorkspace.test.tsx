@@ -45,6 +45,24 @@ describe('the discover workspace', () => {
     expect(rt.slice('discover').act.records).toHaveLength(0);
   });
 
+  it('rings the map tab anew with each answer, not with an undo', async () => {
+    await renderWorkspace();
+    const counter = await screen.findByText('01/05');
+    const ring = () => document.querySelector('.discover__tab-ring')?.className;
+    expect(ring()).toBe('discover__tab-ring');
+    await press('ArrowRight');
+    await waitFor(() => expect(counter.textContent).toBe('02/05'));
+    const first = ring();
+    expect(first).not.toBe('discover__tab-ring');
+    await press('z');
+    await waitFor(() => expect(counter.textContent).toBe('01/05'));
+    expect(ring()).toBe(first);
+    await press('ArrowRight');
+    await waitFor(() => expect(counter.textContent).toBe('02/05'));
+    expect(ring()).not.toBe(first);
+    expect(ring()).not.toBe('discover__tab-ring');
+  });
+
   it('keeps the focus on the card after the button that answered went away with it', async () => {
     await renderWorkspace();
     const counter = await screen.findByText('01/05');

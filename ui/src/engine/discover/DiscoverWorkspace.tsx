@@ -6,7 +6,7 @@ import type { CampSummary } from '../../core/discover';
 import { selectCopy, selectLocale } from '../../shell/store/selectors';
 import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
 import { useTexts } from '../../shell/texts';
-import { Button, Tab, TabList, TabPanel, Tabs } from '../../ui';
+import { Button, cx, Tab, TabList, TabPanel, Tabs } from '../../ui';
 import { CheckTab } from '../check/CheckTab';
 import { ExploreTab } from '../explore/ExploreTab';
 import { useReducedMotion } from '../explore/useReducedMotion';
@@ -67,12 +67,16 @@ function WorkspaceHeader() {
 }
 
 // The map tab's brief ring after each recorded answer: a CSS animation that
-// restarts with the answer count, so an answer re-renders this mark only.
+// restarts with the answer count, so an answer re-renders this mark only. The
+// mark stays and switches between two like animations to restart: a new one
+// would need a new compositing layer, and making one repaints the whole
+// workspace in WebKitGTK in the frame that shows the next card.
 function AnswerRing() {
   const pulse = useStudioSelector(({ state }) => state.features.discover.answerPulse);
   const reducedMotion = useReducedMotion();
-  if (pulse === 0 || reducedMotion) return null;
-  return <span key={pulse} className="discover__tab-ring" aria-hidden />;
+  if (reducedMotion) return null;
+  const run = pulse === 0 ? null : pulse % 2 ? 'discover__tab-ring--odd' : 'discover__tab-ring--even';
+  return <span className={cx('discover__tab-ring', run)} aria-hidden />;
 }
 
 export default function DiscoverWorkspace() {
