@@ -1,11 +1,13 @@
 // The top bar's progress pill: today's done/total as a ring, and the action
 // count; it opens "sprint".
 import { arc } from 'd3-shape';
-import { useMemo, useRef } from 'react';
+import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from 'react-aria-components';
 import { progressPill, studioProgressCounts, type PillInput } from '../../core/frameRules';
-import { selectActiveTrackId, selectLocale } from '../store/selectors';
-import { shallowEqual, useStudioOperations, useStudioRuntime, useStudioSelector } from '../store/StudioProvider';
+import { afterNextPaint } from '../../engine/afterNextPaint';
+import type { StudioRuntime } from '../store/feature';
+import { selectActiveTrackId, selectLocale, viewOf } from '../store/selectors';
+import { shallowEqual, useStudioOperations, useStudioRuntime, useStudioSelector, type StudioView } from '../store/StudioProvider';
 
 const RING = arc<{ endAngle: number }>().innerRadius(6).outerRadius(9).startAngle(0).cornerRadius(1.5);
 const FULL = RING({ endAngle: 2 * Math.PI }) ?? '';
@@ -17,31 +19,55 @@ type FeatureInput = { version: number; slice: unknown; input: PillInput | undefi
  * feature's part is asked again only when the document or that feature's own
  * state changed, so other state changes cross into the core for nothing.
  */
+function pillInput(rt: StudioRuntime, view: StudioView, reported: Map<string, FeatureInput>): PillInput {
+  const trackId = selectActiveTrackId(view);
+  const counts = view.vault.select(`progress:${trackId}`, (core) => studioProgressCounts(core, rt.now(), trackId));
+  const input: PillInput = counts.ok
+    ? {
+        swipesToday: counts.value.swipesToday,
+        actionCount: counts.value.artifacts + counts.value.growthRecords + counts.value.completedCampDays,
+      }
+    : {};
+  const version = view.state.vault.version;
+  for (const feature of rt.features) {
+    if (!feature.progress) continue;
+    const slice: unknown = view.state.features[feature.key as keyof typeof view.state.features];
+    let kept = reported.get(feature.key);
+    if (!kept || kept.version !== version || kept.slice !== slice) {
+      kept = { version, slice, input: feature.progress(rt) };
+      reported.set(feature.key, kept);
+    }
+    if (kept.input) Object.assign(input, kept.input);
+  }
+  return input;
+}
+
+/**
+ * The inputs follow the document and the features' states one painted frame
+ * late: a change made by a key (an explore answer) paints its own result
+ * first, and the pill's core calls (today's growth day, camp rows, counts)
+ * run after that frame, in an interruptible render.
+ */
 function usePillInput(): PillInput {
   const rt = useStudioRuntime();
+  const version = useStudioSelector(({ state }) => state.vault.version);
+  const selectSlices = useCallback(
+    (view: StudioView) => rt.features.filter((f) => f.progress).map((f) => view.state.features[f.key as keyof typeof view.state.features]),
+    [rt],
+  );
+  const slices = useStudioSelector(selectSlices, shallowEqual);
+  const [shown, setShown] = useState({ version, slices });
+  useEffect(() => {
+    if (shown.version === version && shown.slices === slices) return;
+    return afterNextPaint(() => startTransition(() => setShown({ version, slices })));
+  }, [version, slices, shown]);
   const reported = useRef(new Map<string, FeatureInput>());
-  return useStudioSelector((view) => {
-    const trackId = selectActiveTrackId(view);
-    const counts = view.vault.select(`progress:${trackId}`, (core) => studioProgressCounts(core, rt.now(), trackId));
-    const input: PillInput = counts.ok
-      ? {
-          swipesToday: counts.value.swipesToday,
-          actionCount: counts.value.artifacts + counts.value.growthRecords + counts.value.completedCampDays,
-        }
-      : {};
-    const version = view.state.vault.version;
-    for (const feature of rt.features) {
-      if (!feature.progress) continue;
-      const slice: unknown = view.state.features[feature.key as keyof typeof view.state.features];
-      let kept = reported.current.get(feature.key);
-      if (!kept || kept.version !== version || kept.slice !== slice) {
-        kept = { version, slice, input: feature.progress(rt) };
-        reported.current.set(feature.key, kept);
-      }
-      if (kept.input) Object.assign(input, kept.input);
-    }
-    return input;
-  }, shallowEqual);
+  const kept = useRef<PillInput | null>(null);
+  return useMemo(() => {
+    const input = pillInput(rt, viewOf(rt), reported.current);
+    if (!kept.current || !shallowEqual(kept.current, input)) kept.current = input;
+    return kept.current;
+  }, [rt, shown]);
 }
 
 export function ProgressPill() {
