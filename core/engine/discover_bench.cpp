@@ -3,7 +3,12 @@
 // ledgers hold 1 000, 10 000 and 100 000 events. Both are read from the
 // in-memory state, so their cost must not grow with the ledger.
 // core/engine/discover.bench.mjs measures the same through WebAssembly.
+// The map's two steps are also timed apart for a new learner: building the
+// model, and writing it as the text the screens read.
 #include "api/dispatcher.h"
+#include "camps/camp_catalogue.h"
+#include "engine/growth_map.h"
+#include "engine/learner_reducer.h"
 #include "engine/track_bundle.h"
 
 #include <benchmark/benchmark.h>
@@ -98,28 +103,27 @@ void BM_GrowthMapAfterAnswer(benchmark::State& state) { select_after_answer(stat
 BENCHMARK(BM_ExploreFeedAfterAnswer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GrowthMapAfterAnswer)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The growth map's inputs for a learner with no evidence yet.
+struct FreshMapInputs {
+  const studio::TrackBundle* bundle = studio::builtin_track_bundle("communication");
+  Json camps = studio::build_camp_catalogue(*bundle, "zh-Hans");
+  studio::TrackState track = studio::learner::fresh_track_state("communication");
+  Json artifacts = Json::array();
+  studio::discover::GrowthMapInputs inputs{*bundle, camps, track, nullptr, artifacts, {}, "zh-Hans", std::nullopt, kT0};
+};
+
+void BM_GrowthMapBuildFresh(benchmark::State& state) {
+  const FreshMapInputs fresh;
+  for (auto _ : state) benchmark::DoNotOptimize(studio::discover::build_growth_map(fresh.inputs));
+}
+
+void BM_GrowthMapWriteFresh(benchmark::State& state) {
+  const FreshMapInputs fresh;
+  const auto map = studio::discover::build_growth_map(fresh.inputs);
+  for (auto _ : state) benchmark::DoNotOptimize(studio::discover::write_growth_map(map, fresh.inputs));
+}
+
+BENCHMARK(BM_GrowthMapBuildFresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrowthMapWriteFresh)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
-#include "engine/growth_map.h"
-#include "camps/camp_catalogue.h"
-#include "engine/learner_reducer.h"
-namespace {
-void BM_TmpBuild(benchmark::State& state) {
-  const studio::TrackBundle* b = studio::builtin_track_bundle("communication");
-  studio::Json camps = studio::build_camp_catalogue(*b, "zh-Hans");
-  studio::TrackState t = studio::learner::fresh_track_state("communication");
-  studio::Json arts = studio::Json::array();
-  studio::discover::GrowthMapInputs in{*b, camps, t, nullptr, arts, {}, "zh-Hans", std::nullopt, kT0};
-  for (auto _ : state) benchmark::DoNotOptimize(studio::discover::build_growth_map(in));
-}
-void BM_TmpWrite(benchmark::State& state) {
-  const studio::TrackBundle* b = studio::builtin_track_bundle("communication");
-  studio::Json camps = studio::build_camp_catalogue(*b, "zh-Hans");
-  studio::TrackState t = studio::learner::fresh_track_state("communication");
-  studio::Json arts = studio::Json::array();
-  studio::discover::GrowthMapInputs in{*b, camps, t, nullptr, arts, {}, "zh-Hans", std::nullopt, kT0};
-  auto map = studio::discover::build_growth_map(in);
-  for (auto _ : state) benchmark::DoNotOptimize(studio::discover::write_growth_map(map, in));
-}
-BENCHMARK(BM_TmpBuild)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TmpWrite)->Unit(benchmark::kMicrosecond);
-}
