@@ -1,7 +1,7 @@
 // The top bar's progress pill: today's done/total as a ring, and the action
 // count; it opens "sprint".
 import { arc } from 'd3-shape';
-import { startTransition, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, startTransition, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Button } from 'react-aria-components';
 import { progressPill, studioProgressCounts, type PillInput } from '../../core/frameRules';
 import { afterNextPaint } from '../../engine/afterNextPaint';
@@ -71,11 +71,15 @@ function usePillInput(): PillInput {
 }
 
 export function ProgressPill() {
+  return <PillButton input={usePillInput()} />;
+}
+
+// Renders when the inputs changed, not with every change of the document.
+const PillButton = memo(function PillButton({ input }: { input: PillInput }) {
   const rt = useStudioRuntime();
   const ops = useStudioOperations();
   const locale = useStudioSelector(selectLocale);
   const editionId = useStudioSelector(({ state }) => state.edition.editionId);
-  const input = usePillInput();
   const answer = useMemo(() => progressPill(rt.core, { ...input, locale, editionId }), [rt.core, input, locale, editionId]);
   if (!answer.ok) return null;
   const pill = answer.value;
@@ -92,4 +96,4 @@ export function ProgressPill() {
       <span className="pill__detail tabular">{pill.detail}</span>
     </Button>
   );
-}
+});
