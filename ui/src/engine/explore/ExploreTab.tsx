@@ -4,7 +4,7 @@
 // while no dialog is open; Z undoes.
 import { memo, useCallback, useEffect, useRef } from 'react';
 import { selectCopy, selectLocale } from '../../shell/store/selectors';
-import { useStudioOperations, useStudioRuntime, useStudioSelector } from '../../shell/store/StudioProvider';
+import { useStudioOperations, useStudioRuntime, useStudioSelector, type StudioView } from '../../shell/store/StudioProvider';
 import { useTexts } from '../../shell/texts';
 import { Button } from '../../ui';
 import { selectExploreFeed, selectSwipeCards } from '../discover/discoverSelectors';
@@ -18,6 +18,11 @@ import { exploreTexts } from './exploreTexts';
 import { useDwell } from './useDwell';
 import { useReducedMotion } from './useReducedMotion';
 import './explore.css';
+
+// Whether an answer can be undone. The deck's answered count is asked first:
+// the whole swipe history is read from the core only when the deck has none.
+const selectCanUndo = (view: StudioView): boolean =>
+  (selectExploreFeed(view)?.header.answeredCount ?? 0) > 0 || (view.vault.value('swipes')?.length ?? 0) > 0;
 
 // Renders only when undo becomes possible or not, not with every answer.
 const UndoButton = memo(function UndoButton({ canUndo, locale }: { canUndo: boolean; locale: string }) {
@@ -40,7 +45,7 @@ export function ExploreTab() {
   const cards = useStudioSelector(selectSwipeCards);
   const error = useStudioSelector(({ state }) => state.features.discover.exploreError);
   const undoneCardId = useStudioSelector(({ state }) => state.features.discover.undoneCardId);
-  const swipes = useStudioSelector(({ vault }) => vault.value('swipes')?.length ?? 0);
+  const canUndo = useStudioSelector(selectCanUndo);
   const reducedMotion = useReducedMotion();
   const keys = useRef<KeyTarget['current']>(null);
 
@@ -49,7 +54,6 @@ export function ExploreTab() {
   const complete = !!feed && feed.mirrorReveal !== null;
   const accepting = !!card;
   const readDwell = useDwell(rt.core, card?.id ?? null, rt.now);
-  const canUndo = swipes > 0 || (feed?.header.answeredCount ?? 0) > 0;
 
   const onAnswer = useCallback(
     (answer: CardAnswer) => {
