@@ -163,9 +163,14 @@ describe('the rose', () => {
     const sector = document.querySelector<SVGElement>('.growth-rose__sector')!;
     const label = [...document.querySelectorAll<HTMLElement>('.growth-rose__label')].find((l) => l.textContent === first.label)!;
     expect(sector.getAttribute('aria-pressed')).toBe('false');
+    await user.hover(label);
+    expect(sector.classList.contains('growth-rose__sector--pointed')).toBe(true);
     await user.click(label);
     expect(sector.getAttribute('aria-pressed')).toBe('true');
+    expect(document.activeElement).toBe(sector);
     await user.click(label);
     expect(sector.getAttribute('aria-pressed')).toBe('false');
+    await user.unhover(label);
+    expect(sector.classList.contains('growth-rose__sector--pointed')).toBe(false);
   });
 });

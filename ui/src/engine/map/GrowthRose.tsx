@@ -8,7 +8,7 @@
 // SVG text again on every change elsewhere in the page (an explore answer),
 // which costs more than the rest of that frame; HTML text does not.
 import { arc } from 'd3-shape';
-import type { KeyboardEvent } from 'react';
+import { type KeyboardEvent, useRef, useState } from 'react';
 import type { RoseLayout, RoseSector } from '../../core/discover';
 import { cx } from '../../ui';
 
@@ -56,6 +56,14 @@ const anchorOf = (x: number): 'start' | 'middle' | 'end' => (Math.abs(x) < 8 ? '
 export function GrowthRose({ rose, selectedPillarId, onSelect, comparing, label, sectorLabel, className }: GrowthRoseProps) {
   const { innerRadius: r0, outerRadius: r1 } = rose;
   const toggle = (id: string) => onSelect(selectedPillarId === id ? null : id);
+  // A label stands for its sector: pointing at it highlights the wedge, and
+  // clicking it focuses the sector as a click on the wedge does.
+  const [pointedPillarId, setPointedPillarId] = useState<string | null>(null);
+  const sectors = useRef(new Map<string, SVGGElement>());
+  const clickLabel = (id: string) => {
+    toggle(id);
+    sectors.current.get(id)?.focus();
+  };
   const onKey = (e: KeyboardEvent, id: string) => {
     if (e.key === 'Enter' || e.key === ' ') {
       e.preventDefault();
@@ -83,7 +91,15 @@ export function GrowthRose({ rose, selectedPillarId, onSelect, comparing, label,
             return (
               <g
                 key={s.pillarId}
-                className={cx('growth-rose__sector', selected && 'growth-rose__sector--selected')}
+                ref={(el) => {
+                  if (el) sectors.current.set(s.pillarId, el);
+                  else sectors.current.delete(s.pillarId);
+                }}
+                className={cx(
+                  'growth-rose__sector',
+                  selected && 'growth-rose__sector--selected',
+                  pointedPillarId === s.pillarId && 'growth-rose__sector--pointed',
+                )}
                 role="button"
                 tabIndex={0}
                 aria-pressed={selected}
@@ -148,7 +164,9 @@ export function GrowthRose({ rose, selectedPillarId, onSelect, comparing, label,
             data-anchor={anchorOf(point.x)}
             style={placed(point)}
             aria-hidden
-            onClick={() => toggle(s.pillarId)}
+            onClick={() => clickLabel(s.pillarId)}
+            onPointerEnter={() => setPointedPillarId(s.pillarId)}
+            onPointerLeave={() => setPointedPillarId((id) => (id === s.pillarId ? null : id))}
           >
             {s.label}
           </span>
