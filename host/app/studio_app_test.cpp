@@ -4,6 +4,7 @@
 #include "app/exit_flag.h"
 #include "app/studio_app.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -159,17 +160,20 @@ TEST(StudioAppDeathTest, QuitWaitsForThePagesSaveThenEndsTheLoop) {
     EXPECT_EXIT(
         {
           FakeDesktop desktop;
+          // Ends the child with std::_Exit: the app's workers may still be
+          // loading the HTTP module, and exit()'s teardown of statics and
+          // loaded libraries would race them.
           desktop.script = [&c](FakeDesktop& d) {
             d.tray.on_quit();
             // The window may close at once, but the loop goes on until the page has saved.
-            if (!app_exit_requested() || !d.window_callbacks.on_close_request()) std::exit(1);
+            if (!app_exit_requested() || !d.window_callbacks.on_close_request()) std::_Exit(1);
             d.drain();
-            if (d.quit_called) std::exit(2);
+            if (d.quit_called) std::_Exit(2);
             if (d.window->scripts.empty() || d.window->scripts.back().find("app-will-quit") == std::string::npos) {
-              std::exit(3);
+              std::_Exit(3);
             }
             if (c.page_answers) d.window_callbacks.on_message(R"({"id":9,"command":"app_quit_ready","args":{}})");
-            std::exit(d.drain_until_quit(c.within) ? 0 : 4);
+            std::_Exit(d.drain_until_quit(c.within) ? 0 : 4);
           };
           StudioApp app(desktop);
           app.run();
