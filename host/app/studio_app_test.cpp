@@ -4,10 +4,10 @@
 #include "app/exit_flag.h"
 #include "app/studio_app.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
